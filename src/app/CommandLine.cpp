@@ -1,0 +1,129 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& inText, T& outValue) {
+  const char* end = inText.data() + inText.size();
+  auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
+  return ec == std::errc() && ptr == end && !inText.empty();
+}
+
+bool ParseClick(const std::string& inText, ScriptedClick& outClick) {
+  const size_t comma = inText.find(',');
+  const size_t at = inText.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+  return ParseNumber(inText.substr(0, comma), outClick.x) &&
+         ParseNumber(inText.substr(comma + 1, at - comma - 1), outClick.y) &&
+         ParseNumber(inText.substr(at + 1), outClick.frame) && outClick.frame >= 0;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: velmora [options]\n"
+         "       velmora simulate --minutes M --seed S [--taps-per-second R] [--report FILE.json] [--plot FILE.svg]\n"
+         "\n"
+         "Without options the game opens in a window.\n"
+         "  --headless                 run without a window at 1/60 s per frame and print a summary\n"
+         "  --scene NAME               scene to start: TitleScene, GameScene, DataScene, SSUScene\n"
+         "  --frames N                 frames to run (headless and screenshot runs)\n"
+         "  --seed S                   seed of the random draws\n"
+         "  --data-dir DIR             folder of the saved progress (also $VELMORA_DATA_DIR)\n"
+         "  --screenshot FILE.png      render the frames in a window and save the last one\n"
+         "  --language N               language number 1..9 for a screenshot run\n"
+         "  --click X,Y@FRAME          a click at window pixel X,Y on a frame of a screenshot run\n"
+         "  --help                     this text\n"
+         "  --version                  the program's version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
+  ParseResult result;
+  Options& options = result.options;
+  size_t i = 0;
+  if (!inArguments.empty() && inArguments[0] == "simulate") {
+    options.mode = Options::Mode::Simulate;
+    options.scene = "GameScene";
+    i = 1;
+  }
+  bool sawMinutes = false;
+  for (; i < inArguments.size(); ++i) {
+    const std::string& argument = inArguments[i];
+    auto value = [&](std::string& outValue) {
+      if (i + 1 >= inArguments.size()) {
+        result.error = "option " + argument + " needs a value";
+        return false;
+      }
+      outValue = inArguments[++i];
+      return true;
+    };
+    auto number = [&](auto& outNumber) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ParseNumber(text, outNumber) || outNumber < 0) {
+        result.error = "option " + argument + " needs a non-negative number, not '" + text + "'";
+        return false;
+      }
+      return true;
+    };
+    bool ok = true;
+    const bool simulate = options.mode == Options::Mode::Simulate;
+    if (argument == "--help" || argument == "-h") {
+      options.mode = Options::Mode::Help;
+      return result;
+    } else if (argument == "--version") {
+      options.mode = Options::Mode::Version;
+      return result;
+    } else if (argument == "--headless" && !simulate) {
+      if (options.mode != Options::Mode::Screenshot) options.mode = Options::Mode::Headless;
+    } else if (argument == "--scene") {
+      ok = value(options.scene);
+    } else if (argument == "--frames") {
+      ok = number(options.frames);
+    } else if (argument == "--seed") {
+      ok = number(options.seed);
+    } else if (argument == "--data-dir") {
+      ok = value(options.dataDir);
+    } else if (argument == "--minutes" && simulate) {
+      ok = number(options.minutes);
+      sawMinutes = true;
+    } else if (argument == "--taps-per-second" && simulate) {
+      ok = number(options.tapsPerSecond);
+    } else if (argument == "--report" && simulate) {
+      ok = value(options.reportFile);
+    } else if (argument == "--plot" && simulate) {
+      ok = value(options.plotFile);
+    } else if (argument == "--screenshot" && !simulate) {
+      ok = value(options.screenshotFile);
+      options.mode = Options::Mode::Screenshot;
+    } else if (argument == "--language" && !simulate) {
+      ok = number(options.language);
+      if (ok && (options.language < 1 || options.language > 9)) {
+        result.error = "option --language needs a number from 1 to 9";
+        ok = false;
+      }
+    } else if (argument == "--click" && !simulate) {
+      std::string text;
+      ok = value(text);
+      ScriptedClick click;
+      if (ok && !ParseClick(text, click)) {
+        result.error = "option --click needs X,Y@FRAME, not '" + text + "'";
+        ok = false;
+      }
+      if (ok) options.clicks.push_back(click);
+    } else {
+      result.error = "unknown option '" + argument + "' (see --help)";
+      ok = false;
+    }
+    if (!ok) return result;
+  }
+  if (options.mode == Options::Mode::Simulate && !sawMinutes) result.error = "simulate needs --minutes M";
+  return result;
+}
+
+}  // namespace velmora

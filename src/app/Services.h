@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Ads.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Store.h"
+
+namespace velmora {
+
+struct Options;
+
+/// The physics world every scene of a run gets.
+std::function<std::unique_ptr<PhysicsWorld>()> ScenePhysicsFactory();
+
+/// Everything a run without a window needs: seeded draws, the log, a store, recorded sound, house banners.
+struct HeadlessServices {
+  explicit HeadlessServices(const Options& inOptions);
+
+  SeededRandom random;
+  Log log;
+  std::unique_ptr<KeyValueStore> store;
+  HeadlessApp app;
+  RecordingAudio audio;
+  HouseBannerService banners;
+
+  EngineServices Get();
+};
+
+}  // namespace velmora

@@ -1,0 +1,24 @@
+#include "content/SceneBuilders.h"
+
+namespace velmora {
+
+Object& AddCamera(Scene& ioScene) {
+  Object& camera = ioScene.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.SetLocalPosition({0.0f, 3.0f, -12.5f});
+  return camera;
+}
+
+void BuildGameScene(Scene& ioScene) {
+  GameSceneContext context;
+  context.camera = &AddCamera(ioScene);
+  context.controller = &ioScene.CreateObject("GameController");
+  context.canvas = &ioScene.CreateObject("Canvas");
+  BuildPlayfield(ioScene, context);
+  BuildCabinetLights(ioScene, context);
+  BuildBank(ioScene, context);
+  BuildSlotMachine(ioScene, context);
+  BuildGamePanels(ioScene, context);
+}
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Scene.h"
+
+namespace velmora {
+
+/// What the parts of the game scene share while it is built: the objects several parts reference and the
+/// templates one part makes and another uses.
+struct GameSceneContext {
+  Object* controller = nullptr;  ///< carries the lottery, reels, lamps, display, records, payout, wall, bank, panel, fade
+  Object* camera = nullptr;
+  Object* canvas = nullptr;  ///< parent of the scene's UI
+  TemplateRef coinTemplate;
+  TemplateRef greenGemTemplate;
+  TemplateRef redGemTemplate;
+  TemplateRef redParticleTemplate;
+  TemplateRef starParticleTemplate;
+};
+
+void BuildTitleScene(Scene& ioScene);
+void BuildGameScene(Scene& ioScene);
+void BuildDataScene(Scene& ioScene);
+void BuildSsuScene(Scene& ioScene);
+
+// The parts of the game scene, each in its own file, built in this order.
+void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext);      ///< floor, pusher, walls, pockets, pieces
+void BuildCabinetLights(Scene& ioScene, GameSceneContext& ioContext);  ///< lamps, counter display, screen
+void BuildBank(Scene& ioScene, GameSceneContext& ioContext);           ///< coin bank, records, data panel
+void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext);    ///< lottery, reels
+void BuildGamePanels(Scene& ioScene, GameSceneContext& ioContext);     ///< panels, settings, texts, fade
+
+/// The camera every scene has: at the origin's height looking along +z.
+Object& AddCamera(Scene& ioScene);
+
+}  // namespace velmora

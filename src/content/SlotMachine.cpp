@@ -1,0 +1,10 @@
+#include "content/SceneBuilders.h"
+
+namespace velmora {
+
+void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext) {
+  (void)ioScene;
+  (void)ioContext;
+}
+
+}  // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+enum class PlatformKind { Android, Desktop };
+
+/// What the game asks of the application around it.
+class AppServices {
+public:
+  virtual ~AppServices() = default;
+  virtual void Quit() = 0;
+  /// Opens a web page in the system's browser. Only http and https addresses; returns whether it was asked.
+  virtual bool OpenUrl(std::string_view inUrl) = 0;
+  /// The system language's English name ("Japanese", "English", ...).
+  virtual std::string SystemLanguage() = 0;
+  virtual PlatformKind Platform() = 0;
+  virtual void KeepScreenAwake() = 0;
+};
+
+/// Whether an address is one we hand to a browser: http or https, a host, no control characters.
+bool IsWebAddress(std::string_view inUrl);
+
+/// The English name of the language of a locale code such as "ja_JP.UTF-8" or "de-DE".
+std::string LanguageNameOfLocale(std::string_view inLocale);
+
+/// The language of the process's locale settings (LC_ALL, LC_MESSAGES, LANG).
+std::string LanguageFromEnvironment();
+
+/// Starts the desktop's opener for a web address without a shell; returns whether it started.
+bool LaunchBrowser(std::string_view inUrl);
+
+/// Application services without a window: quit requests and opened pages are remembered.
+class HeadlessApp final : public AppServices {
+public:
+  void Quit() override { mQuitRequested = true; }
+  bool OpenUrl(std::string_view inUrl) override;
+  std::string SystemLanguage() override { return mLanguage; }
+  PlatformKind Platform() override { return mPlatform; }
+  void KeepScreenAwake() override { mScreenAwake = true; }
+
+  bool IsQuitRequested() const { return mQuitRequested; }
+  bool IsScreenAwake() const { return mScreenAwake; }
+  const std::vector<std::string>& GetOpenedUrls() const { return mOpenedUrls; }
+  void SetLanguage(std::string inLanguage) { mLanguage = std::move(inLanguage); }
+  void SetPlatform(PlatformKind inPlatform) { mPlatform = inPlatform; }
+
+private:
+  bool mQuitRequested = false;
+  bool mScreenAwake = false;
+  std::vector<std::string> mOpenedUrls;
+  std::string mLanguage = "English";
+  PlatformKind mPlatform = PlatformKind::Android;
+};
+
+}  // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace velmora {
+
+/// One finger on the screen, in screen pixels with the origin at the top left.
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0.0f, 0.0f};
+};
+
+/// The input of the current frame. The driver (window or headless script) fills it before the frame; the
+/// engine clears the edge flags after it.
+struct InputState {
+  bool pointerDown = false;  ///< the primary pointer went down in this frame
+  Vec2 pointerPosition{0.0f, 0.0f};
+  std::vector<Touch> touches;
+  int screenWidth = 540;
+  int screenHeight = 960;
+  bool backKeyDown = false;    ///< the back key went down in this frame
+  bool leftArrowHeld = false;  ///< the left-arrow key is held
+  bool releaseTouchesAfterFrame = false;
+
+  /// A one-frame touch at a screen position: pointer down, one finger, lifted after the frame.
+  void Tap(Vec2 inPosition, int inFingerId = 0) {
+    pointerDown = true;
+    pointerPosition = inPosition;
+    touches.push_back({inFingerId, inPosition});
+    releaseTouchesAfterFrame = true;
+  }
+
+  void EndFrame() {
+    pointerDown = false;
+    backKeyDown = false;
+    if (releaseTouchesAfterFrame) touches.clear();
+    releaseTouchesAfterFrame = false;
+  }
+};
+
+}  // namespace velmora

@@ -1,0 +1,9 @@
+#include "platform/Physics.h"
+
+#include "platform/Object.h"
+
+namespace velmora {
+
+void NullPhysics::MoveKinematic(Object& ioObject, Vec3 inWorldPosition) { ioObject.SetWorldPosition(inWorldPosition); }
+
+}  // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velmora {
+
+/// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key, or of a key that
+/// holds the other type, return the caller's default. Writes become durable at the next Flush().
+class KeyValueStore {
+public:
+  virtual ~KeyValueStore() = default;
+  virtual int32_t GetInt(std::string_view inKey, int32_t inDefault) = 0;
+  virtual void SetInt(std::string_view inKey, int32_t inValue) = 0;
+  virtual float GetFloat(std::string_view inKey, float inDefault) = 0;
+  virtual void SetFloat(std::string_view inKey, float inValue) = 0;
+  virtual void DeleteKey(std::string_view inKey) = 0;
+  virtual void Flush() = 0;
+  virtual bool HasKey(std::string_view inKey) = 0;
+};
+
+/// A store that lives in memory only: headless runs, tests, and the fallback when no file can be written.
+class MemoryStore final : public KeyValueStore {
+public:
+  int32_t GetInt(std::string_view inKey, int32_t inDefault) override;
+  void SetInt(std::string_view inKey, int32_t inValue) override;
+  float GetFloat(std::string_view inKey, float inDefault) override;
+  void SetFloat(std::string_view inKey, float inValue) override;
+  void DeleteKey(std::string_view inKey) override;
+  void Flush() override { ++mFlushCount; }
+  bool HasKey(std::string_view inKey) override;
+
+  int GetFlushCount() const { return mFlushCount; }
+
+private:
+  std::map<std::string, std::variant<int32_t, float>, std::less<>> mValues;
+  int mFlushCount = 0;
+};
+
+}  // namespace velmora
