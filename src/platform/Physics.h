@@ -31,6 +31,7 @@ struct BodyDef {
   float linearDamping = 0.0f;
   float angularDamping = 0.0f;
   bool isTrigger = false;  ///< senses overlaps, reports enter and leave, pushes nothing
+  bool reportCollisions = false;  ///< report the start of each contact with another body (to both objects)
 };
 
 /// A contact seen during a physics step, dispatched to both objects after the step.
