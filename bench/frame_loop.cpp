@@ -13,7 +13,7 @@ using namespace velmora;
 
 // The smallest real per-frame work: a timer advanced by the frame time, as most game components have.
 class Ticker final : public Component {
-public:
+ public:
   void OnFrame() override { elapsed += GetFrameTime(); }
   float elapsed = 0.0f;
 };
@@ -28,10 +28,12 @@ void BM_FrameLoop(benchmark::State& state) {
   Engine engine({&store, &random, &log, &app, &audio, &banners, nullptr});
   const int count = static_cast<int>(state.range(0));
   engine.RegisterScene("Bench", [count](Scene& scene) {
-    for (int i = 0; i < count; ++i) scene.CreateObject("ticker").AddComponent<Ticker>();
+    for (int i = 0; i < count; ++i)
+      scene.CreateObject("ticker").AddComponent<Ticker>();
   });
   engine.LoadScene("Bench");
-  for (auto _ : state) engine.StepFrame(1.0f / 60.0f);
+  for (auto _ : state)
+    engine.StepFrame(1.0f / 60.0f);
   state.counters["objects"] = static_cast<double>(count);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);

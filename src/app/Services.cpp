@@ -10,7 +10,8 @@ std::function<std::unique_ptr<PhysicsWorld>()> ScenePhysicsFactory() {
 }
 
 HeadlessServices::HeadlessServices(const Options& inOptions) : random(inOptions.seed) {
-  // A headless run keeps its progress in memory unless it is given a folder, so it never touches the player's.
+  // A headless run keeps its progress in memory unless it is given a folder, so it never touches the
+  // player's.
   if (inOptions.dataDir.empty()) {
     store = std::make_unique<MemoryStore>();
   } else {

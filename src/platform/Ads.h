@@ -11,7 +11,7 @@ using BannerId = int;
 
 /// The advertising banner service: a standard-size banner at the top of the screen.
 class BannerService {
-public:
+ public:
   virtual ~BannerService() = default;
   virtual BannerId CreateBanner(std::string_view inAdUnitId) = 0;
   /// Loads the banner with a default request; the banner shows once it has something to show.
@@ -21,7 +21,7 @@ public:
 
 /// Our own banner service: it shows a house banner and fetches nothing from any network.
 class HouseBannerService final : public BannerService {
-public:
+ public:
   struct Banner {
     BannerId id = 0;
     std::string adUnitId;
@@ -37,7 +37,7 @@ public:
   static constexpr int kWidth = 320;  ///< the standard banner size, in canvas pixels
   static constexpr int kHeight = 50;
 
-private:
+ private:
   std::vector<Banner> mBanners;
   BannerId mNextId = 1;
 };

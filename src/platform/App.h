@@ -10,7 +10,7 @@ enum class PlatformKind { Android, Desktop };
 
 /// What the game asks of the application around it.
 class AppServices {
-public:
+ public:
   virtual ~AppServices() = default;
   virtual void Quit() = 0;
   /// Opens a web page in the system's browser. Only http and https addresses; returns whether it was asked.
@@ -35,7 +35,7 @@ bool LaunchBrowser(std::string_view inUrl);
 
 /// Application services without a window: quit requests and opened pages are remembered.
 class HeadlessApp final : public AppServices {
-public:
+ public:
   void Quit() override { mQuitRequested = true; }
   bool OpenUrl(std::string_view inUrl) override;
   std::string SystemLanguage() override { return mLanguage; }
@@ -48,7 +48,7 @@ public:
   void SetLanguage(std::string inLanguage) { mLanguage = std::move(inLanguage); }
   void SetPlatform(PlatformKind inPlatform) { mPlatform = inPlatform; }
 
-private:
+ private:
   bool mQuitRequested = false;
   bool mScreenAwake = false;
   std::vector<std::string> mOpenedUrls;

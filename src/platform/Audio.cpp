@@ -5,20 +5,27 @@
 
 namespace velmora {
 
-SoundSource::~SoundSource() { mOutput->Forget(*this); }
+SoundSource::~SoundSource() {
+  mOutput->Forget(*this);
+}
 
 void SoundSource::Play() {
-  if (clip) mOutput->Play(*this, clip, false);
+  if (clip)
+    mOutput->Play(*this, clip, false);
 }
 
 void SoundSource::PlayOneShot(const ClipRef& inClip) {
-  if (inClip) mOutput->Play(*this, inClip, true);
+  if (inClip)
+    mOutput->Play(*this, inClip, true);
 }
 
-void SoundSource::Stop() { mOutput->Stop(*this); }
+void SoundSource::Stop() {
+  mOutput->Stop(*this);
+}
 
 float DecibelsToGain(float inDecibels) {
-  if (inDecibels <= -80.0f) return 0.0f;
+  if (inDecibels <= -80.0f)
+    return 0.0f;
   return std::pow(10.0f, std::min(inDecibels, 20.0f) / 20.0f);
 }
 
@@ -36,7 +43,8 @@ float RecordingAudio::GetMixerLevel(std::string_view inParameter) const {
 }
 
 int RecordingAudio::CountPlays(std::string_view inClip) const {
-  return static_cast<int>(std::count_if(mPlays.begin(), mPlays.end(), [&](const PlayRecord& r) { return r.clip == inClip; }));
+  return static_cast<int>(
+      std::count_if(mPlays.begin(), mPlays.end(), [&](const PlayRecord& r) { return r.clip == inClip; }));
 }
 
 }  // namespace velmora

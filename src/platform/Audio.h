@@ -13,7 +13,9 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   std::vector<float> samples;
-  float LengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+  float LengthSeconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+  }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
@@ -24,7 +26,7 @@ class AudioOutput;
 
 /// A sound source on an object: plays its clip, or other clips as one-shots that overlap.
 class SoundSource {
-public:
+ public:
   explicit SoundSource(AudioOutput& inOutput) : mOutput(&inOutput) {}
   ~SoundSource();
   SoundSource(const SoundSource&) = delete;
@@ -43,13 +45,13 @@ public:
   MixerGroup group = MixerGroup::Sfx;
   std::string name;  ///< the owning object's name, for recordings
 
-private:
+ private:
   AudioOutput* mOutput;
 };
 
 /// Where sources play. The headless form records every play.
 class AudioOutput {
-public:
+ public:
   virtual ~AudioOutput() = default;
   virtual void Play(const SoundSource& inSource, const ClipRef& inClip, bool inOneShot) = 0;
   virtual void Stop(const SoundSource& inSource) = 0;
@@ -64,12 +66,12 @@ public:
 
 /// The mixer as components see it: named float parameters.
 class AudioMixer {
-public:
+ public:
   explicit AudioMixer(AudioOutput& inOutput) : mOutput(inOutput) {}
   void SetFloat(std::string_view inParameter, float inValue) { mOutput.SetMixerLevel(inParameter, inValue); }
   float GetFloat(std::string_view inParameter) const { return mOutput.GetMixerLevel(inParameter); }
 
-private:
+ private:
   AudioOutput& mOutput;
 };
 
@@ -87,7 +89,7 @@ struct PlayRecord {
 
 /// Headless output: plays nothing, remembers everything so tests can assert what sounded.
 class RecordingAudio final : public AudioOutput {
-public:
+ public:
   void Play(const SoundSource& inSource, const ClipRef& inClip, bool inOneShot) override;
   void Stop(const SoundSource&) override {}
   void Forget(const SoundSource&) override {}
@@ -100,7 +102,7 @@ public:
   int CountPlays(std::string_view inClip) const;
   void Clear() { mPlays.clear(); }
 
-private:
+ private:
   std::vector<PlayRecord> mPlays;
   std::map<std::string, float, std::less<>> mLevels;
   double mTime = 0.0;

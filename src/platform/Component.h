@@ -19,11 +19,12 @@ class BannerService;
 class AudioMixer;
 struct InputState;
 
-/// Game logic lives in components on objects. The engine calls, in this order: OnFirstCreate for every component
-/// of a new scene, then OnCreate for every one ("at creation"), then once per frame OnFrame, the contact
-/// reactions after the physics step, and operations when a bound control is used or their scheduled time comes.
+/// Game logic lives in components on objects. The engine calls, in this order: OnFirstCreate for every
+/// component of a new scene, then OnCreate for every one ("at creation"), then once per frame OnFrame, the
+/// contact reactions after the physics step, and operations when a bound control is used or their scheduled
+/// time comes.
 class Component {
-public:
+ public:
   virtual ~Component() = default;
 
   virtual void OnFirstCreate() {}
@@ -45,7 +46,7 @@ public:
   template <class T>
   T* GetComponent() const;
 
-protected:
+ protected:
   /// Makes an operation callable by name: by controls bound to it and by Schedule.
   void RegisterOperation(std::string inName, std::function<void()> inOperation);
   /// Runs one of this component's operations once, on the first frame at or after the delay (seconds).
@@ -61,7 +62,7 @@ protected:
   BannerService& GetBanners() const;
   AudioMixer& GetMixer() const;
 
-private:
+ private:
   friend class Object;
   Object* mObject = nullptr;
   std::vector<std::pair<std::string, std::function<void()>>> mOperations;

@@ -17,18 +17,23 @@ Engine::Engine(EngineServices inServices) : mServices(std::move(inServices)), mM
                  "EngineServices needs every service set; use the headless ones where there is no device");
 }
 
-Engine::~Engine() { mScene.reset(); }
+Engine::~Engine() {
+  mScene.reset();
+}
 
 void Engine::RegisterScene(std::string inName, SceneBuilder inBuilder) {
   mBuilders[std::move(inName)] = std::move(inBuilder);
 }
 
-bool Engine::HasScene(std::string_view inName) const { return mBuilders.find(inName) != mBuilders.end(); }
+bool Engine::HasScene(std::string_view inName) const {
+  return mBuilders.find(inName) != mBuilders.end();
+}
 
 void Engine::LoadScene(std::string_view inName) {
   VELMORA_ASSERT(HasScene(inName), "LoadScene needs a registered scene name");
   mPendingScene = std::string(inName);
-  if (!mInFrame) SwapScene();
+  if (!mInFrame)
+    SwapScene();
 }
 
 void Engine::StepFrame(float inFrameTime) {
@@ -38,25 +43,31 @@ void Engine::StepFrame(float inFrameTime) {
   if (mScene) {
     std::vector<OperationBinding> actions;
     actions.swap(mActions);
-    for (const OperationBinding& action : actions) Invoke(action);
+    for (const OperationBinding& action : actions)
+      Invoke(action);
     mScene->RunFrame();
     RunScheduled();
     StepPhysics();
     mScene->EndFrame(mRunningTime);
   }
-  if (!mPendingScene.empty()) SwapScene();
+  if (!mPendingScene.empty())
+    SwapScene();
   mInput.EndFrame();
   mRunningTime += inFrameTime;
   ++mFrameCount;
   mInFrame = false;
 }
 
-void Engine::QueueAction(const OperationBinding& inBinding) { mActions.push_back(inBinding); }
+void Engine::QueueAction(const OperationBinding& inBinding) {
+  mActions.push_back(inBinding);
+}
 
 void Engine::Invoke(const OperationBinding& inBinding) {
-  if (!inBinding.IsSet() || !mScene) return;
+  if (!inBinding.IsSet() || !mScene)
+    return;
   Object* object = mScene->Resolve(inBinding.object);
-  if (object == nullptr || object->IsDestroyed()) return;
+  if (object == nullptr || object->IsDestroyed())
+    return;
   inBinding.component->CallOperation(inBinding.operation);
 }
 
@@ -67,7 +78,8 @@ void Engine::Schedule(Component& inComponent, std::string_view inName, float inD
 }
 
 void Engine::NotifyAppLeave() {
-  if (mScene) mScene->NotifyAppLeave();
+  if (mScene)
+    mScene->NotifyAppLeave();
 }
 
 void Engine::SwapScene() {
@@ -83,10 +95,12 @@ void Engine::SwapScene() {
 }
 
 void Engine::RunScheduled() {
-  if (mScheduled.empty()) return;
+  if (mScheduled.empty())
+    return;
   std::vector<Scheduled> due;
   std::erase_if(mScheduled, [&](const Scheduled& entry) {
-    if (entry.time > mRunningTime + kTimeSlack) return false;
+    if (entry.time > mRunningTime + kTimeSlack)
+      return false;
     due.push_back(entry);
     return true;
   });
@@ -95,16 +109,19 @@ void Engine::RunScheduled() {
   });
   for (const Scheduled& entry : due) {
     Object* object = mScene->Resolve(entry.object);
-    if (object == nullptr || object->IsDestroyed()) continue;
+    if (object == nullptr || object->IsDestroyed())
+      continue;
     entry.component->CallOperation(entry.name);
-    if (!mPendingScene.empty()) break;
+    if (!mPendingScene.empty())
+      break;
   }
 }
 
 void Engine::StepPhysics() {
   mScene->GetPhysics().Step(mFrameTime);
   mScene->GetPhysics().TakeEvents(mEvents);
-  for (const ContactEvent& event : mEvents) mScene->DispatchContact(event);
+  for (const ContactEvent& event : mEvents)
+    mScene->DispatchContact(event);
   mEvents.clear();
 }
 

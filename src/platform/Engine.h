@@ -38,7 +38,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 /// Runs scenes frame by frame. One frame: queued control actions, every component's OnFrame, due scheduled
 /// operations, the physics step and its contact reactions, then end-of-frame destruction and scene loading.
 class Engine {
-public:
+ public:
   explicit Engine(EngineServices inServices);
   ~Engine();
 
@@ -72,7 +72,7 @@ public:
   /// The application is being left (window closed, signal, background): every component may save.
   void NotifyAppLeave();
 
-private:
+ private:
   struct Scheduled {
     ObjectHandle object;
     Component* component;

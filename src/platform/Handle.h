@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// Names an object of a scene. The generation changes when a slot is reused, so a stale handle resolves to null.
+/// Names an object of a scene. The generation changes when a slot is reused, so a stale handle resolves to
+/// null.
 struct ObjectHandle {
   uint32_t index = 0;
   uint32_t generation = 0;

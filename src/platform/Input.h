@@ -35,7 +35,8 @@ struct InputState {
   void EndFrame() {
     pointerDown = false;
     backKeyDown = false;
-    if (releaseTouchesAfterFrame) touches.clear();
+    if (releaseTouchesAfterFrame)
+      touches.clear();
     releaseTouchesAfterFrame = false;
   }
 };

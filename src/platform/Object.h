@@ -18,10 +18,10 @@ namespace velmora {
 class Component;
 class Scene;
 
-/// An object of a scene: a name, a tag, an active flag, a transform, components, and the optional engine parts
-/// (a mesh, a UI element, a sound source, a body, a particle effect). The scene owns it.
+/// An object of a scene: a name, a tag, an active flag, a transform, components, and the optional engine
+/// parts (a mesh, a UI element, a sound source, a body, a particle effect). The scene owns it.
 class Object {
-public:
+ public:
   Object(Scene& inScene, std::string inName, ObjectHandle inHandle);
   ~Object();
   Object(const Object&) = delete;
@@ -85,7 +85,7 @@ public:
   void AddTorque(Vec3 inTorque);
   void MoveKinematic(Vec3 inWorldPosition);
 
-private:
+ private:
   friend class Scene;
   void AttachComponent(std::unique_ptr<Component> inComponent, bool inUpdates);
 
@@ -120,7 +120,8 @@ namespace velmora {
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& component : mComponents) {
-    if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+    if (auto* typed = dynamic_cast<T*>(component.get()))
+      return typed;
   }
   return nullptr;
 }

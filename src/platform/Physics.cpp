@@ -4,6 +4,8 @@
 
 namespace velmora {
 
-void NullPhysics::MoveKinematic(Object& ioObject, Vec3 inWorldPosition) { ioObject.SetWorldPosition(inWorldPosition); }
+void NullPhysics::MoveKinematic(Object& ioObject, Vec3 inWorldPosition) {
+  ioObject.SetWorldPosition(inWorldPosition);
+}
 
 }  // namespace velmora

@@ -12,7 +12,8 @@ class Object;
 enum class BodyType { Static, Kinematic, Dynamic };
 enum class ShapeType { Box, Cylinder, Compound };
 
-/// A collision shape in the body's frame. Cylinders stand along y: halfExtents.x is the radius, .y half the height.
+/// A collision shape in the body's frame. Cylinders stand along y: halfExtents.x is the radius, .y half the
+/// height.
 struct ShapeDef {
   ShapeType type = ShapeType::Box;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};
@@ -30,7 +31,7 @@ struct BodyDef {
   float restitution = 0.1f;
   float linearDamping = 0.0f;
   float angularDamping = 0.0f;
-  bool isTrigger = false;  ///< senses overlaps, reports enter and leave, pushes nothing
+  bool isTrigger = false;         ///< senses overlaps, reports enter and leave, pushes nothing
   bool reportCollisions = false;  ///< report the start of each contact with another body (to both objects)
 };
 
@@ -45,7 +46,7 @@ struct ContactEvent {
 /// The physics of one scene. Bodies are added when their objects are created and removed when they are
 /// destroyed; the engine steps the world once per frame and dispatches the collected events afterwards.
 class PhysicsWorld {
-public:
+ public:
   virtual ~PhysicsWorld() = default;
   virtual void AddBody(Object& ioObject, const BodyDef& inDef) = 0;
   virtual void RemoveBody(Object& ioObject) = 0;
@@ -60,9 +61,10 @@ public:
   virtual void TakeEvents(std::vector<ContactEvent>& outEvents) = 0;
 };
 
-/// No simulation: bodies are remembered, nothing moves, no events. For logic tests and scenes without physics.
+/// No simulation: bodies are remembered, nothing moves, no events. For logic tests and scenes without
+/// physics.
 class NullPhysics final : public PhysicsWorld {
-public:
+ public:
   void AddBody(Object&, const BodyDef&) override {}
   void RemoveBody(Object&) override {}
   void AddForce(Object&, Vec3) override {}

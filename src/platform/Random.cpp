@@ -13,13 +13,16 @@ uint64_t SplitMix(uint64_t& ioState) {
   return z ^ (z >> 31);
 }
 
-uint64_t RotateLeft(uint64_t inValue, int inBits) { return (inValue << inBits) | (inValue >> (64 - inBits)); }
+uint64_t RotateLeft(uint64_t inValue, int inBits) {
+  return (inValue << inBits) | (inValue >> (64 - inBits));
+}
 
 }  // namespace
 
 SeededRandom::SeededRandom(uint64_t inSeed) {
   uint64_t state = inSeed;
-  for (uint64_t& word : mState) word = SplitMix(state);
+  for (uint64_t& word : mState)
+    word = SplitMix(state);
 }
 
 uint64_t SeededRandom::Next() {
@@ -40,7 +43,8 @@ int SeededRandom::Range(int inLow, int inHigh) {
   // Rejection keeps every value equally likely; the zone is the largest multiple of span below 2^64.
   const uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
   uint64_t value = Next();
-  while (value >= limit) value = Next();
+  while (value >= limit)
+    value = Next();
   return static_cast<int>(static_cast<int64_t>(inLow) + static_cast<int64_t>(value % span));
 }
 

@@ -7,13 +7,14 @@
 
 namespace velmora {
 
-/// Surface settings the renderer reads each frame. Each object that must change colour on its own owns its material.
+/// Surface settings the renderer reads each frame. Each object that must change colour on its own owns its
+/// material.
 struct Material {
   Color mainColor{1.0f, 1.0f, 1.0f, 1.0f};
   Color emissionColor{0.0f, 0.0f, 0.0f, 1.0f};  ///< added light; the lamps glow with it
-  Vec2 textureOffset{0.0f, 0.0f};                ///< texture units; the reels turn by its x
-  std::string texture;                           ///< name of a generated texture, empty for none
-  bool transparent = false;                      ///< drawn blended by mainColor's alpha
+  Vec2 textureOffset{0.0f, 0.0f};               ///< texture units; the reels turn by its x
+  std::string texture;                          ///< name of a generated texture, empty for none
+  bool transparent = false;                     ///< drawn blended by mainColor's alpha
 };
 using MaterialRef = std::shared_ptr<Material>;
 

@@ -10,7 +10,8 @@ namespace {
 
 bool IsInSubtree(const Object& inObject, const Object& inRoot) {
   for (const Object* object = &inObject; object != nullptr; object = object->GetParent()) {
-    if (object == &inRoot) return true;
+    if (object == &inRoot)
+      return true;
   }
   return false;
 }
@@ -45,7 +46,8 @@ Object& Scene::CreateObject(std::string inName, Object* inParent) {
   Slot& slot = mSlots[index];
   auto object = std::make_unique<Object>(*this, std::move(inName), ObjectHandle{index, slot.generation});
   slot.object = object.get();
-  if (inParent != nullptr) object->SetParent(inParent);
+  if (inParent != nullptr)
+    object->SetParent(inParent);
   mObjects.push_back(std::move(object));
   return *mObjects.back();
 }
@@ -55,14 +57,16 @@ Object& Scene::Instantiate(const ObjectTemplate& inTemplate, Vec3 inPosition, Qu
   inTemplate.build(object);
   object.SetWorldPosition(inPosition);
   object.SetWorldRotation(inRotation);
-  if (!mBuilding) FinishCreation(object);
+  if (!mBuilding)
+    FinishCreation(object);
   return object;
 }
 
 void Scene::FinishCreation(Object& ioObject) {
   std::vector<Component*> created;
   std::erase_if(mAwaitingCreate, [&](Component* component) {
-    if (!IsInSubtree(component->GetObject(), ioObject)) return false;
+    if (!IsInSubtree(component->GetObject(), ioObject))
+      return false;
     created.push_back(component);
     return true;
   });
@@ -80,23 +84,28 @@ void Scene::Destroy(Object& ioObject, float inDelay) {
 
 Object* Scene::Find(std::string_view inName) const {
   for (const auto& object : mObjects) {
-    if (object->GetName() == inName && !object->IsDestroyed()) return object.get();
+    if (object->GetName() == inName && !object->IsDestroyed())
+      return object.get();
   }
   return nullptr;
 }
 
 Object* Scene::Resolve(ObjectHandle inHandle) const {
-  if (!inHandle.IsSet() || inHandle.index >= mSlots.size()) return nullptr;
+  if (!inHandle.IsSet() || inHandle.index >= mSlots.size())
+    return nullptr;
   const Slot& slot = mSlots[inHandle.index];
   return slot.generation == inHandle.generation ? slot.object : nullptr;
 }
 
-size_t Scene::GetObjectCount() const { return mObjects.size(); }
+size_t Scene::GetObjectCount() const {
+  return mObjects.size();
+}
 
 void Scene::RunCreationPasses() {
   mBuilding = false;
   for (size_t i = 0; i < mObjects.size(); ++i) {
-    if (mObjects[i]->GetParent() == nullptr) AddBodies(*mObjects[i]);
+    if (mObjects[i]->GetParent() == nullptr)
+      AddBodies(*mObjects[i]);
   }
   std::vector<Component*> created;
   created.swap(mAwaitingCreate);
@@ -113,7 +122,8 @@ void Scene::RunFrame() {
   for (size_t i = 0; i < count; ++i) {
     Component* component = mUpdaters[i];
     const Object& object = component->GetObject();
-    if (!object.IsDestroyed() && object.IsActive()) component->OnFrame();
+    if (!object.IsDestroyed() && object.IsActive())
+      component->OnFrame();
   }
 }
 
@@ -121,21 +131,25 @@ void Scene::EndFrame(double inRunningTime) {
   if (!mPendingDestroy.empty()) {
     std::vector<PendingDestroy> due;
     std::erase_if(mPendingDestroy, [&](const PendingDestroy& entry) {
-      if (entry.time > inRunningTime + kTimeSlack) return false;
+      if (entry.time > inRunningTime + kTimeSlack)
+        return false;
       due.push_back(entry);
       return true;
     });
     for (const PendingDestroy& entry : due) {
-      if (Object* object = Resolve(entry.object)) MarkDestroyed(*object);
+      if (Object* object = Resolve(entry.object))
+        MarkDestroyed(*object);
     }
   }
-  if (mAnyDestroyed) RemoveDestroyed();
+  if (mAnyDestroyed)
+    RemoveDestroyed();
 }
 
 void Scene::DispatchContact(const ContactEvent& inEvent) {
   Object* first = Resolve(inEvent.first);
   Object* second = Resolve(inEvent.second);
-  if (first == nullptr || second == nullptr) return;
+  if (first == nullptr || second == nullptr)
+    return;
   auto deliver = [&](Object& inTo, Object& inOther) {
     for (size_t i = 0; i < inTo.GetComponents().size(); ++i) {
       Component& component = *inTo.GetComponents()[i];
@@ -159,26 +173,33 @@ void Scene::DispatchContact(const ContactEvent& inEvent) {
 void Scene::NotifyAppLeave() {
   for (size_t i = 0; i < mObjects.size(); ++i) {
     Object& object = *mObjects[i];
-    if (object.IsDestroyed()) continue;
-    for (size_t c = 0; c < object.GetComponents().size(); ++c) object.GetComponents()[c]->OnAppLeave();
+    if (object.IsDestroyed())
+      continue;
+    for (size_t c = 0; c < object.GetComponents().size(); ++c)
+      object.GetComponents()[c]->OnAppLeave();
   }
 }
 
 void Scene::RegisterComponent(Component& inComponent, bool inUpdates) {
   mAwaitingCreate.push_back(&inComponent);
-  if (inUpdates) mNewUpdaters.push_back(&inComponent);
+  if (inUpdates)
+    mNewUpdaters.push_back(&inComponent);
 }
 
 void Scene::CreatePassesFor(const std::vector<Component*>& inComponents) {
-  for (Component* component : inComponents) component->OnFirstCreate();
-  for (Component* component : inComponents) component->OnCreate();
+  for (Component* component : inComponents)
+    component->OnFirstCreate();
+  for (Component* component : inComponents)
+    component->OnCreate();
 }
 
 void Scene::MarkDestroyed(Object& ioObject) {
-  if (ioObject.mDestroyed) return;
+  if (ioObject.mDestroyed)
+    return;
   ioObject.mDestroyed = true;
   mAnyDestroyed = true;
-  for (Object* child : ioObject.GetChildren()) MarkDestroyed(*child);
+  for (Object* child : ioObject.GetChildren())
+    MarkDestroyed(*child);
 }
 
 void Scene::AddBodies(Object& ioObject) {
@@ -186,7 +207,8 @@ void Scene::AddBodies(Object& ioObject) {
     mPhysics->AddBody(ioObject, *ioObject.mBody);
     ioObject.mInWorld = true;
   }
-  for (Object* child : ioObject.GetChildren()) AddBodies(*child);
+  for (Object* child : ioObject.GetChildren())
+    AddBodies(*child);
 }
 
 void Scene::RemoveDestroyed() {
@@ -196,14 +218,18 @@ void Scene::RemoveDestroyed() {
   std::erase_if(mNewUpdaters, ofDestroyed);
   std::erase_if(mAwaitingCreate, ofDestroyed);
   for (auto& object : mObjects) {
-    if (!object->IsDestroyed()) continue;
-    if (object->mInWorld) mPhysics->RemoveBody(*object);
+    if (!object->IsDestroyed())
+      continue;
+    if (object->mInWorld)
+      mPhysics->RemoveBody(*object);
     object->mInWorld = false;
     Object* parent = object->GetParent();
-    if (parent != nullptr && !parent->IsDestroyed()) std::erase(parent->mChildren, object.get());
+    if (parent != nullptr && !parent->IsDestroyed())
+      std::erase(parent->mChildren, object.get());
     Slot& slot = mSlots[object->GetHandle().index];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
+    if (++slot.generation == 0)
+      slot.generation = 1;
     mFreeSlots.push_back(object->GetHandle().index);
   }
   std::erase_if(mObjects, [](const std::unique_ptr<Object>& object) { return object->IsDestroyed(); });

@@ -24,7 +24,7 @@ TemplateRef MakeTemplate(std::string inName, std::function<void(Object&)> inBuil
 
 /// The objects of one loaded scene, its physics world, and what is to be destroyed at the end of the frame.
 class Scene {
-public:
+ public:
   Scene(Engine& inEngine, std::string inName, std::unique_ptr<PhysicsWorld> inPhysics);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -62,7 +62,7 @@ public:
   void NotifyAppLeave();
   bool IsBuilding() const { return mBuilding; }
 
-private:
+ private:
   friend class Object;
   struct Slot {
     Object* object = nullptr;
@@ -86,7 +86,7 @@ private:
   std::vector<Slot> mSlots;
   std::vector<uint32_t> mFreeSlots;
   std::vector<Component*> mUpdaters;
-  std::vector<Component*> mNewUpdaters;    ///< join the frame loop at the next frame
+  std::vector<Component*> mNewUpdaters;     ///< join the frame loop at the next frame
   std::vector<Component*> mAwaitingCreate;  ///< added while building, before the creation passes
   std::vector<PendingDestroy> mPendingDestroy;
   bool mBuilding = true;
@@ -96,14 +96,16 @@ private:
 template <class T>
 T* Scene::FindComponent() const {
   for (const auto& object : mObjects) {
-    if (T* found = object->GetComponent<T>()) return found;
+    if (T* found = object->GetComponent<T>())
+      return found;
   }
   return nullptr;
 }
 
 template <class F>
 void Scene::ForEachObject(F&& inVisit) const {
-  for (const auto& object : mObjects) inVisit(*object);
+  for (const auto& object : mObjects)
+    inVisit(*object);
 }
 
 }  // namespace velmora

@@ -9,10 +9,10 @@
 
 namespace velmora {
 
-/// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key, or of a key that
-/// holds the other type, return the caller's default. Writes become durable at the next Flush().
+/// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key, or of a key
+/// that holds the other type, return the caller's default. Writes become durable at the next Flush().
 class KeyValueStore {
-public:
+ public:
   virtual ~KeyValueStore() = default;
   virtual int32_t GetInt(std::string_view inKey, int32_t inDefault) = 0;
   virtual void SetInt(std::string_view inKey, int32_t inValue) = 0;
@@ -25,7 +25,7 @@ public:
 
 /// A store that lives in memory only: headless runs, tests, and the fallback when no file can be written.
 class MemoryStore final : public KeyValueStore {
-public:
+ public:
   int32_t GetInt(std::string_view inKey, int32_t inDefault) override;
   void SetInt(std::string_view inKey, int32_t inValue) override;
   float GetFloat(std::string_view inKey, float inDefault) override;
@@ -36,7 +36,7 @@ public:
 
   int GetFlushCount() const { return mFlushCount; }
 
-private:
+ private:
   std::map<std::string, std::variant<int32_t, float>, std::less<>> mValues;
   int mFlushCount = 0;
 };

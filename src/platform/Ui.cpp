@@ -11,7 +11,9 @@ OperationBinding Bind(Component& inComponent, std::string inOperation) {
   return {inComponent.GetObject().GetHandle(), &inComponent, std::move(inOperation)};
 }
 
-void UiElement::SetValue(float inValue) { value = std::clamp(inValue, minValue, maxValue); }
+void UiElement::SetValue(float inValue) {
+  value = std::clamp(inValue, minValue, maxValue);
+}
 
 Vec2 ScreenToCanvas(Vec2 inScreen, int inScreenWidth, int inScreenHeight) {
   const float scale = std::min(inScreenWidth / kCanvasWidth, inScreenHeight / kCanvasHeight);
@@ -23,9 +25,11 @@ Vec2 ScreenToCanvas(Vec2 inScreen, int inScreenWidth, int inScreenHeight) {
 bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) {
   const Touch* touch = nullptr;
   for (const Touch& candidate : inInput.touches) {
-    if (candidate.fingerId == inFingerId) touch = &candidate;
+    if (candidate.fingerId == inFingerId)
+      touch = &candidate;
   }
-  if (touch == nullptr) return false;
+  if (touch == nullptr)
+    return false;
   const Vec2 point = ScreenToCanvas(touch->position, inInput.screenWidth, inInput.screenHeight);
   bool over = false;
   inScene.ForEachObject([&](const Object& object) {
@@ -39,7 +43,8 @@ bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) 
 }
 
 void SetText(Object* inObject, std::string inText) {
-  if (inObject == nullptr || inObject->GetUi() == nullptr) return;
+  if (inObject == nullptr || inObject->GetUi() == nullptr)
+    return;
   inObject->GetUi()->text = std::move(inText);
 }
 

@@ -14,7 +14,7 @@ namespace velmora::test {
 /// Draws for tests. With a script it hands out the given values in order and fails the test on a draw beyond
 /// the script or a value outside the asked range; without one it draws from a seeded generator.
 class TestRandom final : public Random {
-public:
+ public:
   /// From now on every draw must come from the script.
   void Script(std::initializer_list<int> inValues) {
     mScripted = true;
@@ -37,21 +37,23 @@ public:
 
   int Range(int inLow, int inHigh) override {
     mAsked.push_back(std::to_string(inLow) + ".." + std::to_string(inHigh));
-    if (!mScripted) return mSeeded.Range(inLow, inHigh);
+    if (!mScripted)
+      return mSeeded.Range(inLow, inHigh);
     if (mScript.empty()) {
-      ADD_FAILURE() << "draw " << mAsked.size() << " (" << inLow << ".." << inHigh << ") goes beyond the script";
+      ADD_FAILURE() << "draw " << mAsked.size() << " (" << inLow << ".." << inHigh
+                    << ") goes beyond the script";
       return inLow;
     }
     const int value = mScript.front();
     mScript.pop_front();
     if (value < inLow || value > inHigh) {
-      ADD_FAILURE() << "scripted value " << value << " lies outside the asked range " << inLow << ".." << inHigh
-                    << " (draw " << mAsked.size() << ")";
+      ADD_FAILURE() << "scripted value " << value << " lies outside the asked range " << inLow << ".."
+                    << inHigh << " (draw " << mAsked.size() << ")";
     }
     return value;
   }
 
-private:
+ private:
   bool mScripted = false;
   std::deque<int> mScript;
   std::vector<std::string> mAsked;

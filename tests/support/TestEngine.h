@@ -14,10 +14,10 @@
 
 namespace velmora::test {
 
-/// An engine on headless services for tests: store in memory (or one given), draws from a TestRandom, log lines
-/// captured, sounds recorded, frames of 1/60 s.
+/// An engine on headless services for tests: store in memory (or one given), draws from a TestRandom, log
+/// lines captured, sounds recorded, frames of 1/60 s.
 class TestEngine {
-public:
+ public:
   explicit TestEngine(KeyValueStore* inStore = nullptr,
                       std::function<std::unique_ptr<PhysicsWorld>()> inPhysics = nullptr);
 

@@ -16,7 +16,7 @@ class Log;
 /// The key-value store in an SQLite file. Writes gather in an open transaction; Flush commits it durably
 /// (WAL with synchronous=FULL). Statements are prepared once and always take their values as parameters.
 class SqliteStore final : public KeyValueStore {
-public:
+ public:
   /// Opens (or creates) the file and validates it; null when it cannot be used, with the reason in outError.
   static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& inFile, std::string& outError);
   ~SqliteStore() override;
@@ -29,7 +29,7 @@ public:
   void Flush() override;
   bool HasKey(std::string_view inKey) override;
 
-private:
+ private:
   explicit SqliteStore(sqlite3* inDb) : mDb(inDb) {}
   bool Prepare(std::string& outError);
   bool Exec(const char* inSql, std::string* outError = nullptr);

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace velmora {
+namespace {
+
+TEST(CommandLineTest, OptionsAndTheirErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Options::Mode mode;
+    const char* errorPart;  ///< empty when the line must be accepted
+  };
+  const Case cases[] = {
+      {{}, Options::Mode::Play, ""},
+      {{"--headless", "--scene", "GameScene", "--frames", "60", "--seed", "9"}, Options::Mode::Headless, ""},
+      {{"--help"}, Options::Mode::Help, ""},
+      {{"--version"}, Options::Mode::Version, ""},
+      {{"simulate", "--minutes", "5", "--seed", "2", "--report", "r.json"}, Options::Mode::Simulate, ""},
+      {{"simulate", "--seed", "2"}, Options::Mode::Simulate, "--minutes"},
+      {{"--screenshot", "a.png", "--click", "10,20@5", "--language", "9"}, Options::Mode::Screenshot, ""},
+      {{"--frames", "12x"}, Options::Mode::Play, "number"},
+      {{"--frames", "-3"}, Options::Mode::Play, "number"},
+      {{"--frames"}, Options::Mode::Play, "needs a value"},
+      {{"--bogus"}, Options::Mode::Play, "unknown option"},
+      {{"--click", "10,20"}, Options::Mode::Play, "X,Y@FRAME"},
+      {{"--language", "10"}, Options::Mode::Play, "1 to 9"},
+      {{"simulate", "--minutes", "1", "--screenshot", "x.png"}, Options::Mode::Simulate, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult result = ParseCommandLine(c.arguments);
+    std::string line;
+    for (const std::string& a : c.arguments)
+      line += a + " ";
+    SCOPED_TRACE(line);
+    if (*c.errorPart == '\0') {
+      EXPECT_EQ(result.error, "");
+      EXPECT_EQ(result.options.mode, c.mode);
+    } else {
+      EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    }
+  }
+  const ParseResult full =
+      ParseCommandLine({"--headless", "--scene", "DataScene", "--frames", "7", "--seed", "5"});
+  EXPECT_EQ(full.options.scene, "DataScene");
+  EXPECT_EQ(full.options.frames, 7);
+  EXPECT_EQ(full.options.seed, 5u);
+}
+
+}  // namespace
+}  // namespace velmora

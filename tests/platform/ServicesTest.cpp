@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/App.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "support/TestEngine.h"
+
+namespace velmora {
+namespace {
+
+TEST(WebAddressTest, OnlyHttpAndHttpsWithAHostAndNoControlCharacters) {
+  struct Case {
+    const char* url;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"https://example.org/sounds", true},
+      {"http://example.org", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://a b", false},
+      {"https://a\nb", false},
+      {"-https://x", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsWebAddress(c.url), c.accepted) << c.url;
+  HeadlessApp app;
+  EXPECT_FALSE(app.OpenUrl("ftp://example.org"));
+  EXPECT_TRUE(app.OpenUrl("https://example.org"));
+  EXPECT_EQ(app.GetOpenedUrls().size(), 1u);
+}
+
+TEST(LocaleTest, LanguageNamesOfLocaleCodes) {
+  EXPECT_EQ(LanguageNameOfLocale("ja_JP.UTF-8"), "Japanese");
+  EXPECT_EQ(LanguageNameOfLocale("zh-TW"), "Chinese");
+  EXPECT_EQ(LanguageNameOfLocale("de"), "German");
+  EXPECT_EQ(LanguageNameOfLocale("xx"), "Unknown");
+}
+
+TEST(UiTest, LetterboxedCanvasAndTheOverUiTestFollowVisibility) {
+  // A square window: the 540 x 960 canvas is scaled to the height and centred.
+  const Vec2 centre = ScreenToCanvas({500.0f, 500.0f}, 1000, 1000);
+  EXPECT_NEAR(centre.x, 270.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 480.0f, 1e-3f);
+
+  test::TestEngine run;
+  run.Load("S", [](Scene& scene) {
+    Object& panel = scene.CreateObject("panel");
+    UiElement button;
+    button.kind = UiKind::Button;
+    button.rect = {0.0f, 0.0f, 100.0f, 100.0f};
+    scene.CreateObject("button", &panel).SetUi(button);
+    UiElement label;
+    label.kind = UiKind::Text;
+    label.rect = {200.0f, 0.0f, 100.0f, 100.0f};
+    label.raycastTarget = false;
+    scene.CreateObject("label").SetUi(label);
+  });
+  InputState& input = run.engine->GetInput();
+  input.touches = {{0, {50.0f, 50.0f}}, {1, {250.0f, 50.0f}}};
+  EXPECT_TRUE(IsPointerOverUi(run.GetScene(), input, 0));
+  EXPECT_FALSE(IsPointerOverUi(run.GetScene(), input, 1)) << "a text that takes no clicks";
+  EXPECT_FALSE(IsPointerOverUi(run.GetScene(), input, 7)) << "no such finger";
+  run.GetScene().Find("panel")->SetActive(false);
+  EXPECT_FALSE(IsPointerOverUi(run.GetScene(), input, 0)) << "hidden with its panel";
+}
+
+TEST(UiTest, SliderValueIsClamped) {
+  UiElement slider;
+  slider.kind = UiKind::Slider;
+  slider.minValue = -80.0f;
+  slider.maxValue = 0.0f;
+  slider.SetValue(12.0f);
+  EXPECT_EQ(slider.value, 0.0f);
+  slider.SetValue(-200.0f);
+  EXPECT_EQ(slider.value, -80.0f);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "platform/sqlite/SqliteStore.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("velmora-store-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    log.SetSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  void TearDown() override {
+    chmod(dir.c_str(), 0755);
+    fs::remove_all(dir);
+  }
+  fs::path File() const { return dir / "progress.db"; }
+  std::vector<fs::path> MovedAside() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+        found.push_back(entry.path());
+    }
+    return found;
+  }
+  void WriteRaw(const std::string& inBytes) const { std::ofstream(File(), std::ios::binary) << inBytes; }
+
+  fs::path dir;
+  Log log;
+  std::vector<std::string> lines;
+};
+
+TEST(MemoryStoreTest, TypedReadsWithDefaultsAndDelete) {
+  MemoryStore store;
+  EXPECT_EQ(store.GetInt("CoinHolder", 200), 200);
+  store.SetInt("CoinHolder", INT_MIN);
+  store.SetFloat("FlashingMax", 0.25f);
+  EXPECT_EQ(store.GetInt("CoinHolder", 200), INT_MIN);
+  EXPECT_EQ(store.GetFloat("FlashingMax", 0.7f), 0.25f);
+  EXPECT_EQ(store.GetFloat("CoinHolder", 1.5f), 1.5f) << "a key of the other type reads as absent";
+  EXPECT_EQ(store.GetInt("FlashingMax", 3), 3);
+  store.DeleteKey("CoinHolder");
+  EXPECT_FALSE(store.HasKey("CoinHolder"));
+}
+
+TEST_F(StoreFileTest, FlushedValuesReachAnotherProcessUnflushedOnesDoNot) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child writes like a game session and dies without any clean-up.
+    Log quiet;
+    auto store = OpenProgressStore(dir, quiet);
+    store->SetInt("CoinHolder", 1234);
+    store->SetFloat("BgmVolume", -12.5f);
+    store->SetInt("DebtCoin", 400);
+    store->Flush();
+    store->SetInt("CoinHolder", 99);  // never flushed
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  auto store = OpenProgressStore(dir, log);
+  EXPECT_EQ(store->GetInt("CoinHolder", 200), 1234);
+  EXPECT_EQ(store->GetInt("DebtCoin", 0), 400);
+  EXPECT_EQ(store->GetFloat("BgmVolume", -25.0f), -12.5f);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(StoreFileTest, KeysWithQuotesAndDeletesSurviveARestart) {
+  {
+    auto store = OpenProgressStore(dir, log);
+    store->SetInt("it's; DROP TABLE kv; --", 5);
+    store->SetInt("TotalGame", 40);
+    store->DeleteKey("TotalGame");
+    store->Flush();
+  }
+  auto store = OpenProgressStore(dir, log);
+  EXPECT_EQ(store->GetInt("it's; DROP TABLE kv; --", 0), 5);
+  EXPECT_FALSE(store->HasKey("TotalGame"));
+}
+
+struct DamagedCase {
+  const char* reason;
+  std::function<void(const fs::path&)> damage;
+  bool movedAside;  ///< the file is kept beside, and the game starts from defaults
+  int coinsAfter;   ///< what "CoinHolder" reads after the damage
+};
+
+TEST_F(StoreFileTest, DamagedFilesAreMovedAsideAndTheGameStartsFromDefaults) {
+  auto garbage = [](const fs::path& file) {
+    std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
+  };
+  auto truncated = [](const fs::path& file) {
+    fs::resize_file(file, 1000);  // cuts the table's pages off the header
+  };
+  auto missingWal = [](const fs::path& file) { fs::remove(file.string() + "-wal"); };
+  auto textValue = [](const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "UPDATE kv SET value = 'lots' WHERE key = 'CoinHolder'", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  const DamagedCase cases[] = {
+      {"garbage bytes instead of a database", garbage, true, 200},
+      {"a truncated file", truncated, true, 200},
+      {"a missing -wal file: the flushed bank was checkpointed at close", missingWal, false, 777},
+      {"a text value reads as absent, other keys stay", textValue, false, 200},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    lines.clear();
+    {
+      auto store = OpenProgressStore(dir, log);
+      store->SetInt("CoinHolder", 777);
+      store->SetInt("DebtCoin", 200);
+      for (int i = 0; i < 300; ++i)
+        store->SetInt("padding" + std::to_string(i), i);
+      store->Flush();
+    }
+    c.damage(File());
+    auto store = OpenProgressStore(dir, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("CoinHolder", 200), c.coinsAfter)
+        << "the bank must read as a default, never as garbage";
+    if (c.movedAside) {
+      EXPECT_EQ(store->GetInt("DebtCoin", 0), 0);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find("moved to"), std::string::npos) << lines[0];
+      EXPECT_FALSE(MovedAside().empty());
+      store->SetInt("CoinHolder", 5);
+      store->Flush();
+      EXPECT_EQ(store->GetInt("CoinHolder", 0), 5) << "the fresh file must be usable";
+    } else {
+      EXPECT_EQ(store->GetInt("DebtCoin", 0), 200);
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      EXPECT_TRUE(MovedAside().empty());
+    }
+  }
+}
+
+TEST_F(StoreFileTest, AFolderThatCannotBeWrittenGivesAStoreInMemoryAndOneLine) {
+  if (geteuid() == 0) {
+    // Root writes anywhere; a path under a regular file can never be created, whoever runs the test.
+    std::ofstream(dir / "plain-file") << "x";
+    auto store = OpenProgressStore(dir / "plain-file" / "velmora", log);
+    store->SetInt("CoinHolder", 3);
+    EXPECT_EQ(store->GetInt("CoinHolder", 0), 3);
+  } else {
+    chmod(dir.c_str(), 0555);
+    auto store = OpenProgressStore(dir / "velmora", log);
+    store->SetInt("CoinHolder", 3);
+    EXPECT_EQ(store->GetInt("CoinHolder", 0), 3);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+}
+
+TEST(DataDirTest, OptionThenEnvironmentThenXdgThenHome) {
+  setenv("VELMORA_DATA_DIR", "/tmp/from-env", 1);
+  EXPECT_EQ(ResolveDataDir("/tmp/from-option"), fs::path("/tmp/from-option"));
+  EXPECT_EQ(ResolveDataDir(""), fs::path("/tmp/from-env"));
+  unsetenv("VELMORA_DATA_DIR");
+  setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(ResolveDataDir(""), fs::path("/tmp/xdg/velmora"));
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(ResolveDataDir(""), fs::path("/home/player/.local/share/velmora"));
+}
+
+}  // namespace
+}  // namespace velmora
