@@ -14,7 +14,8 @@ inline constexpr const char* kCoin = "coin";          ///< radius 0.35, thicknes
 inline constexpr const char* kGem = "gem";            ///< a cut gem about 0.5 across
 inline constexpr const char* kWatermelon = "watermelon";
 inline constexpr const char* kCherries = "cherries";
-inline constexpr const char* kReelDrum = "reel_drum";  ///< radius 0.5, width 1, along x; strip texture wraps it
+inline constexpr const char* kReelDrum =
+    "reel_drum";  ///< radius 0.5, width 1, along x; strip texture wraps it
 }  // namespace mesh
 
 /// A material of its own with a main colour and an emission colour.

@@ -7,7 +7,8 @@ namespace velmora {
 /// What the parts of the game scene share while it is built: the objects several parts reference and the
 /// templates one part makes and another uses.
 struct GameSceneContext {
-  Object* controller = nullptr;  ///< carries the lottery, reels, lamps, display, records, payout, wall, bank, panel, fade
+  Object* controller =
+      nullptr;  ///< carries the lottery, reels, lamps, display, records, payout, wall, bank, panel, fade
   Object* camera = nullptr;
   Object* canvas = nullptr;  ///< parent of the scene's UI
   TemplateRef coinTemplate;
@@ -23,7 +24,7 @@ void BuildDataScene(Scene& ioScene);
 void BuildSsuScene(Scene& ioScene);
 
 // The parts of the game scene, each in its own file, built in this order.
-void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext);      ///< floor, pusher, walls, pockets, pieces
+void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext);  ///< floor, pusher, walls, pockets, pieces
 void BuildCabinetLights(Scene& ioScene, GameSceneContext& ioContext);  ///< lamps, counter display, screen
 void BuildBank(Scene& ioScene, GameSceneContext& ioContext);           ///< coin bank, records, data panel
 void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext);    ///< lottery, reels
