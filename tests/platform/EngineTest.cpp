@@ -155,21 +155,25 @@ TEST_F(EngineTest, DestroyingAParentTakesItsChildren) {
 TEST_F(EngineTest, SceneLoadReplacesTheObjectsAtTheEndOfTheFrame) {
   run.engine->RegisterScene(
       "Second", [&](Scene& scene) { scene.CreateObject("b").AddComponent<Recorder>(journal, "b"); });
+  // The loader dies with its scene, so it reports into a string the test owns.
   class Loader : public Component {
    public:
+    explicit Loader(std::string& outScene) : mScene(outScene) {}
     void OnFrame() override {
       GetEngine().LoadScene("Second");
-      sceneDuringFrame = GetScene().GetName();
+      mScene = GetScene().GetName();
     }
-    std::string sceneDuringFrame;
+
+   private:
+    std::string& mScene;
   };
-  Loader* loader = nullptr;
+  std::string sceneDuringFrame;
   run.Load("First", [&](Scene& scene) {
-    loader = &scene.CreateObject("loader").AddComponent<Loader>();
+    scene.CreateObject("loader").AddComponent<Loader>(sceneDuringFrame);
     scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
   });
   run.Step();
-  EXPECT_EQ(loader->sceneDuringFrame.empty(), false);
+  EXPECT_EQ(sceneDuringFrame, "First") << "the load waits for the end of the frame";
   EXPECT_EQ(run.GetScene().GetName(), "Second");
   EXPECT_EQ(run.GetScene().Find("a"), nullptr);
   // The first scene's components all ran their frame before the swap; the new scene is created, not yet
