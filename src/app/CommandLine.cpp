@@ -17,8 +17,7 @@ bool ParseNumber(const std::string& inText, T& outValue) {
 bool ParseClick(const std::string& inText, ScriptedClick& outClick) {
   const size_t comma = inText.find(',');
   const size_t at = inText.find('@');
-  if (comma == std::string::npos || at == std::string::npos || at < comma)
-    return false;
+  if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
   return ParseNumber(inText.substr(0, comma), outClick.x) &&
          ParseNumber(inText.substr(comma + 1, at - comma - 1), outClick.y) &&
          ParseNumber(inText.substr(at + 1), outClick.frame) && outClick.frame >= 0;
@@ -66,8 +65,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
     };
     auto number = [&](auto& outNumber) {
       std::string text;
-      if (!value(text))
-        return false;
+      if (!value(text)) return false;
       if (!ParseNumber(text, outNumber) || outNumber < 0) {
         result.error = "option " + argument + " needs a non-negative number, not '" + text + "'";
         return false;
@@ -83,8 +81,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.mode = Options::Mode::Version;
       return result;
     } else if (argument == "--headless" && !simulate) {
-      if (options.mode != Options::Mode::Screenshot)
-        options.mode = Options::Mode::Headless;
+      if (options.mode != Options::Mode::Screenshot) options.mode = Options::Mode::Headless;
     } else if (argument == "--scene") {
       ok = value(options.scene);
     } else if (argument == "--frames") {
@@ -119,17 +116,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
         result.error = "option --click needs X,Y@FRAME, not '" + text + "'";
         ok = false;
       }
-      if (ok)
-        options.clicks.push_back(click);
+      if (ok) options.clicks.push_back(click);
     } else {
       result.error = "unknown option '" + argument + "' (see --help)";
       ok = false;
     }
-    if (!ok)
-      return result;
+    if (!ok) return result;
   }
-  if (options.mode == Options::Mode::Simulate && !sawMinutes)
-    result.error = "simulate needs --minutes M";
+  if (options.mode == Options::Mode::Simulate && !sawMinutes) result.error = "simulate needs --minutes M";
   return result;
 }
 

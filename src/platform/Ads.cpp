@@ -11,8 +11,7 @@ BannerId HouseBannerService::CreateBanner(std::string_view inAdUnitId) {
 
 void HouseBannerService::LoadBanner(BannerId inBanner) {
   for (Banner& banner : mBanners) {
-    if (banner.id == inBanner)
-      banner.loaded = true;
+    if (banner.id == inBanner) banner.loaded = true;
   }
 }
 

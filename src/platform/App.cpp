@@ -19,12 +19,10 @@ bool IsWebAddress(std::string_view inUrl) {
   } else {
     return false;
   }
-  if (rest.empty() || rest.front() == '/')
-    return false;
+  if (rest.empty() || rest.front() == '/') return false;
   for (char c : inUrl) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7f)
-      return false;
+    if (u <= 0x20 || u == 0x7f) return false;
   }
   return true;
 }
@@ -35,8 +33,7 @@ std::string LanguageNameOfLocale(std::string_view inLocale) {
       {"de", "German"},   {"it", "Italian"}, {"ru", "Russian"}, {"ko", "Korean"},  {"pt", "Portuguese"}};
   const std::string_view code = inLocale.substr(0, 2);
   for (const auto& [prefix, name] : kNames) {
-    if (code == prefix)
-      return std::string(name);
+    if (code == prefix) return std::string(name);
   }
   return "Unknown";
 }
@@ -53,14 +50,12 @@ std::string LanguageFromEnvironment() {
 }
 
 bool LaunchBrowser(std::string_view inUrl) {
-  if (!IsWebAddress(inUrl))
-    return false;
+  if (!IsWebAddress(inUrl)) return false;
   std::string url(inUrl);
   char opener[] = "xdg-open";
   char* argv[] = {opener, url.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
-    return false;
+  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
   // xdg-open hands the page to the browser and exits; reap it so no zombie is left.
   int status = 0;
   waitpid(pid, &status, 0);
@@ -68,8 +63,7 @@ bool LaunchBrowser(std::string_view inUrl) {
 }
 
 bool HeadlessApp::OpenUrl(std::string_view inUrl) {
-  if (!IsWebAddress(inUrl))
-    return false;
+  if (!IsWebAddress(inUrl)) return false;
   mOpenedUrls.emplace_back(inUrl);
   return true;
 }

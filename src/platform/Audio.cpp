@@ -10,13 +10,11 @@ SoundSource::~SoundSource() {
 }
 
 void SoundSource::Play() {
-  if (clip)
-    mOutput->Play(*this, clip, false);
+  if (clip) mOutput->Play(*this, clip, false);
 }
 
 void SoundSource::PlayOneShot(const ClipRef& inClip) {
-  if (inClip)
-    mOutput->Play(*this, inClip, true);
+  if (inClip) mOutput->Play(*this, inClip, true);
 }
 
 void SoundSource::Stop() {
@@ -24,8 +22,7 @@ void SoundSource::Stop() {
 }
 
 float DecibelsToGain(float inDecibels) {
-  if (inDecibels <= -80.0f)
-    return 0.0f;
+  if (inDecibels <= -80.0f) return 0.0f;
   return std::pow(10.0f, std::min(inDecibels, 20.0f) / 20.0f);
 }
 

@@ -16,8 +16,7 @@ bool Component::CallOperation(std::string_view inName) {
 
 bool Component::HasOperation(std::string_view inName) const {
   for (const auto& entry : mOperations) {
-    if (entry.first == inName)
-      return true;
+    if (entry.first == inName) return true;
   }
   return false;
 }

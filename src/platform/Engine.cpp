@@ -32,8 +32,7 @@ bool Engine::HasScene(std::string_view inName) const {
 void Engine::LoadScene(std::string_view inName) {
   VELMORA_ASSERT(HasScene(inName), "LoadScene needs a registered scene name");
   mPendingScene = std::string(inName);
-  if (!mInFrame)
-    SwapScene();
+  if (!mInFrame) SwapScene();
 }
 
 void Engine::StepFrame(float inFrameTime) {
@@ -50,8 +49,7 @@ void Engine::StepFrame(float inFrameTime) {
     StepPhysics();
     mScene->EndFrame(mRunningTime);
   }
-  if (!mPendingScene.empty())
-    SwapScene();
+  if (!mPendingScene.empty()) SwapScene();
   mInput.EndFrame();
   mRunningTime += inFrameTime;
   ++mFrameCount;
@@ -63,11 +61,9 @@ void Engine::QueueAction(const OperationBinding& inBinding) {
 }
 
 void Engine::Invoke(const OperationBinding& inBinding) {
-  if (!inBinding.IsSet() || !mScene)
-    return;
+  if (!inBinding.IsSet() || !mScene) return;
   Object* object = mScene->Resolve(inBinding.object);
-  if (object == nullptr || object->IsDestroyed())
-    return;
+  if (object == nullptr || object->IsDestroyed()) return;
   inBinding.component->CallOperation(inBinding.operation);
 }
 
@@ -78,8 +74,7 @@ void Engine::Schedule(Component& inComponent, std::string_view inName, float inD
 }
 
 void Engine::NotifyAppLeave() {
-  if (mScene)
-    mScene->NotifyAppLeave();
+  if (mScene) mScene->NotifyAppLeave();
 }
 
 void Engine::SwapScene() {
@@ -95,12 +90,10 @@ void Engine::SwapScene() {
 }
 
 void Engine::RunScheduled() {
-  if (mScheduled.empty())
-    return;
+  if (mScheduled.empty()) return;
   std::vector<Scheduled> due;
   std::erase_if(mScheduled, [&](const Scheduled& entry) {
-    if (entry.time > mRunningTime + kTimeSlack)
-      return false;
+    if (entry.time > mRunningTime + kTimeSlack) return false;
     due.push_back(entry);
     return true;
   });
@@ -109,11 +102,9 @@ void Engine::RunScheduled() {
   });
   for (const Scheduled& entry : due) {
     Object* object = mScene->Resolve(entry.object);
-    if (object == nullptr || object->IsDestroyed())
-      continue;
+    if (object == nullptr || object->IsDestroyed()) continue;
     entry.component->CallOperation(entry.name);
-    if (!mPendingScene.empty())
-      break;
+    if (!mPendingScene.empty()) break;
   }
 }
 

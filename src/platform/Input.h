@@ -35,8 +35,7 @@ struct InputState {
   void EndFrame() {
     pointerDown = false;
     backKeyDown = false;
-    if (releaseTouchesAfterFrame)
-      touches.clear();
+    if (releaseTouchesAfterFrame) touches.clear();
     releaseTouchesAfterFrame = false;
   }
 };

@@ -16,10 +16,8 @@ inline constexpr Quat kIdentityRotation{1.0f, 0.0f, 0.0f, 0.0f};
 /// Fractional part made non-negative: -0.25 becomes 0.75.
 inline float Wrap01(float inValue) {
   float result = inValue - static_cast<float>(static_cast<long long>(inValue));
-  if (result < 0.0f)
-    result += 1.0f;
-  if (result >= 1.0f)
-    result -= 1.0f;
+  if (result < 0.0f) result += 1.0f;
+  if (result >= 1.0f) result -= 1.0f;
   return result;
 }
 

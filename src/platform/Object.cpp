@@ -16,15 +16,13 @@ Object::~Object() = default;
 
 bool Object::IsActive() const {
   for (const Object* object = this; object != nullptr; object = object->mParent) {
-    if (!object->mActive)
-      return false;
+    if (!object->mActive) return false;
   }
   return true;
 }
 
 Vec3 Object::GetWorldPosition() const {
-  if (mParent == nullptr)
-    return mLocalPosition;
+  if (mParent == nullptr) return mLocalPosition;
   return Vec3(mParent->GetWorldMatrix() * glm::vec4(mLocalPosition, 1.0f));
 }
 
@@ -37,8 +35,7 @@ void Object::SetWorldPosition(Vec3 inPosition) {
 }
 
 Quat Object::GetWorldRotation() const {
-  if (mParent == nullptr)
-    return mLocalRotation;
+  if (mParent == nullptr) return mLocalRotation;
   return mParent->GetWorldRotation() * mLocalRotation;
 }
 
@@ -53,8 +50,7 @@ void Object::SetWorldRotation(Quat inRotation) {
 glm::mat4 Object::GetWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
                     glm::scale(glm::mat4(1.0f), mLocalScale);
-  if (mParent == nullptr)
-    return local;
+  if (mParent == nullptr) return local;
   return mParent->GetWorldMatrix() * local;
 }
 
@@ -63,11 +59,9 @@ Vec3 Object::GetForward() const {
 }
 
 void Object::SetParent(Object* inParent) {
-  if (mParent != nullptr)
-    std::erase(mParent->mChildren, this);
+  if (mParent != nullptr) std::erase(mParent->mChildren, this);
   mParent = inParent;
-  if (mParent != nullptr)
-    mParent->mChildren.push_back(this);
+  if (mParent != nullptr) mParent->mChildren.push_back(this);
 }
 
 Renderable& Object::SetRenderable(std::string inMesh, MaterialRef inMaterial) {
@@ -96,18 +90,15 @@ ParticleSystem& Object::SetParticles(ParticleSystem inParticles) {
 }
 
 void Object::AddForce(Vec3 inForce) {
-  if (mInWorld)
-    mScene->GetPhysics().AddForce(*this, inForce);
+  if (mInWorld) mScene->GetPhysics().AddForce(*this, inForce);
 }
 
 void Object::AddTorque(Vec3 inTorque) {
-  if (mInWorld)
-    mScene->GetPhysics().AddTorque(*this, inTorque);
+  if (mInWorld) mScene->GetPhysics().AddTorque(*this, inTorque);
 }
 
 void Object::MoveKinematic(Vec3 inWorldPosition) {
-  if (mInWorld)
-    mScene->GetPhysics().MoveKinematic(*this, inWorldPosition);
+  if (mInWorld) mScene->GetPhysics().MoveKinematic(*this, inWorldPosition);
 }
 
 void Object::AttachComponent(std::unique_ptr<Component> inComponent, bool inUpdates) {

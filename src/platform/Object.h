@@ -120,8 +120,7 @@ namespace velmora {
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& component : mComponents) {
-    if (auto* typed = dynamic_cast<T*>(component.get()))
-      return typed;
+    if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
   }
   return nullptr;
 }

@@ -10,8 +10,7 @@ namespace {
 
 bool IsInSubtree(const Object& inObject, const Object& inRoot) {
   for (const Object* object = &inObject; object != nullptr; object = object->GetParent()) {
-    if (object == &inRoot)
-      return true;
+    if (object == &inRoot) return true;
   }
   return false;
 }
@@ -46,8 +45,7 @@ Object& Scene::CreateObject(std::string inName, Object* inParent) {
   Slot& slot = mSlots[index];
   auto object = std::make_unique<Object>(*this, std::move(inName), ObjectHandle{index, slot.generation});
   slot.object = object.get();
-  if (inParent != nullptr)
-    object->SetParent(inParent);
+  if (inParent != nullptr) object->SetParent(inParent);
   mObjects.push_back(std::move(object));
   return *mObjects.back();
 }
@@ -57,21 +55,20 @@ Object& Scene::Instantiate(const ObjectTemplate& inTemplate, Vec3 inPosition, Qu
   inTemplate.build(object);
   object.SetWorldPosition(inPosition);
   object.SetWorldRotation(inRotation);
-  if (!mBuilding)
-    FinishCreation(object);
+  if (!mBuilding) FinishCreation(object);
   return object;
 }
 
 void Scene::FinishCreation(Object& ioObject) {
   std::vector<Component*> created;
   std::erase_if(mAwaitingCreate, [&](Component* component) {
-    if (!IsInSubtree(component->GetObject(), ioObject))
-      return false;
+    if (!IsInSubtree(component->GetObject(), ioObject)) return false;
     created.push_back(component);
     return true;
   });
   AddBodies(ioObject);
   CreatePassesFor(created);
+  if (mObserver != nullptr) mObserver->OnObjectCreated(ioObject);
 }
 
 void Scene::Destroy(Object& ioObject, float inDelay) {
@@ -84,15 +81,13 @@ void Scene::Destroy(Object& ioObject, float inDelay) {
 
 Object* Scene::Find(std::string_view inName) const {
   for (const auto& object : mObjects) {
-    if (object->GetName() == inName && !object->IsDestroyed())
-      return object.get();
+    if (object->GetName() == inName && !object->IsDestroyed()) return object.get();
   }
   return nullptr;
 }
 
 Object* Scene::Resolve(ObjectHandle inHandle) const {
-  if (!inHandle.IsSet() || inHandle.index >= mSlots.size())
-    return nullptr;
+  if (!inHandle.IsSet() || inHandle.index >= mSlots.size()) return nullptr;
   const Slot& slot = mSlots[inHandle.index];
   return slot.generation == inHandle.generation ? slot.object : nullptr;
 }
@@ -104,8 +99,7 @@ size_t Scene::GetObjectCount() const {
 void Scene::RunCreationPasses() {
   mBuilding = false;
   for (size_t i = 0; i < mObjects.size(); ++i) {
-    if (mObjects[i]->GetParent() == nullptr)
-      AddBodies(*mObjects[i]);
+    if (mObjects[i]->GetParent() == nullptr) AddBodies(*mObjects[i]);
   }
   std::vector<Component*> created;
   created.swap(mAwaitingCreate);
@@ -122,8 +116,7 @@ void Scene::RunFrame() {
   for (size_t i = 0; i < count; ++i) {
     Component* component = mUpdaters[i];
     const Object& object = component->GetObject();
-    if (!object.IsDestroyed() && object.IsActive())
-      component->OnFrame();
+    if (!object.IsDestroyed() && object.IsActive()) component->OnFrame();
   }
 }
 
@@ -131,25 +124,21 @@ void Scene::EndFrame(double inRunningTime) {
   if (!mPendingDestroy.empty()) {
     std::vector<PendingDestroy> due;
     std::erase_if(mPendingDestroy, [&](const PendingDestroy& entry) {
-      if (entry.time > inRunningTime + kTimeSlack)
-        return false;
+      if (entry.time > inRunningTime + kTimeSlack) return false;
       due.push_back(entry);
       return true;
     });
     for (const PendingDestroy& entry : due) {
-      if (Object* object = Resolve(entry.object))
-        MarkDestroyed(*object);
+      if (Object* object = Resolve(entry.object)) MarkDestroyed(*object);
     }
   }
-  if (mAnyDestroyed)
-    RemoveDestroyed();
+  if (mAnyDestroyed) RemoveDestroyed();
 }
 
 void Scene::DispatchContact(const ContactEvent& inEvent) {
   Object* first = Resolve(inEvent.first);
   Object* second = Resolve(inEvent.second);
-  if (first == nullptr || second == nullptr)
-    return;
+  if (first == nullptr || second == nullptr) return;
   auto deliver = [&](Object& inTo, Object& inOther) {
     for (size_t i = 0; i < inTo.GetComponents().size(); ++i) {
       Component& component = *inTo.GetComponents()[i];
@@ -173,8 +162,7 @@ void Scene::DispatchContact(const ContactEvent& inEvent) {
 void Scene::NotifyAppLeave() {
   for (size_t i = 0; i < mObjects.size(); ++i) {
     Object& object = *mObjects[i];
-    if (object.IsDestroyed())
-      continue;
+    if (object.IsDestroyed()) continue;
     for (size_t c = 0; c < object.GetComponents().size(); ++c)
       object.GetComponents()[c]->OnAppLeave();
   }
@@ -182,8 +170,7 @@ void Scene::NotifyAppLeave() {
 
 void Scene::RegisterComponent(Component& inComponent, bool inUpdates) {
   mAwaitingCreate.push_back(&inComponent);
-  if (inUpdates)
-    mNewUpdaters.push_back(&inComponent);
+  if (inUpdates) mNewUpdaters.push_back(&inComponent);
 }
 
 void Scene::CreatePassesFor(const std::vector<Component*>& inComponents) {
@@ -194,8 +181,7 @@ void Scene::CreatePassesFor(const std::vector<Component*>& inComponents) {
 }
 
 void Scene::MarkDestroyed(Object& ioObject) {
-  if (ioObject.mDestroyed)
-    return;
+  if (ioObject.mDestroyed) return;
   ioObject.mDestroyed = true;
   mAnyDestroyed = true;
   for (Object* child : ioObject.GetChildren())
@@ -218,18 +204,15 @@ void Scene::RemoveDestroyed() {
   std::erase_if(mNewUpdaters, ofDestroyed);
   std::erase_if(mAwaitingCreate, ofDestroyed);
   for (auto& object : mObjects) {
-    if (!object->IsDestroyed())
-      continue;
-    if (object->mInWorld)
-      mPhysics->RemoveBody(*object);
+    if (!object->IsDestroyed()) continue;
+    if (mObserver != nullptr) mObserver->OnObjectRemoved(*object);
+    if (object->mInWorld) mPhysics->RemoveBody(*object);
     object->mInWorld = false;
     Object* parent = object->GetParent();
-    if (parent != nullptr && !parent->IsDestroyed())
-      std::erase(parent->mChildren, object.get());
+    if (parent != nullptr && !parent->IsDestroyed()) std::erase(parent->mChildren, object.get());
     Slot& slot = mSlots[object->GetHandle().index];
     slot.object = nullptr;
-    if (++slot.generation == 0)
-      slot.generation = 1;
+    if (++slot.generation == 0) slot.generation = 1;
     mFreeSlots.push_back(object->GetHandle().index);
   }
   std::erase_if(mObjects, [](const std::unique_ptr<Object>& object) { return object->IsDestroyed(); });

@@ -22,6 +22,16 @@ using TemplateRef = std::shared_ptr<const ObjectTemplate>;
 
 TemplateRef MakeTemplate(std::string inName, std::function<void(Object&)> inBuild);
 
+/// Watches a scene's objects come and go at run time (tools such as the simulator's accounting).
+class SceneObserver {
+ public:
+  virtual ~SceneObserver() = default;
+  /// An object made at run time has been created (its creation passes have run).
+  virtual void OnObjectCreated(Object& inObject) { (void)inObject; }
+  /// A destroyed object is about to be removed; it is still whole.
+  virtual void OnObjectRemoved(Object& inObject) { (void)inObject; }
+};
+
 /// The objects of one loaded scene, its physics world, and what is to be destroyed at the end of the frame.
 class Scene {
  public:
@@ -53,6 +63,8 @@ class Scene {
   template <class F>
   void ForEachObject(F&& inVisit) const;
   size_t GetObjectCount() const;
+  /// At most one observer; null removes it. It must outlive the scene or be removed first.
+  void SetObserver(SceneObserver* inObserver) { mObserver = inObserver; }
 
   // Called by the engine.
   void RunCreationPasses();
@@ -89,6 +101,7 @@ class Scene {
   std::vector<Component*> mNewUpdaters;     ///< join the frame loop at the next frame
   std::vector<Component*> mAwaitingCreate;  ///< added while building, before the creation passes
   std::vector<PendingDestroy> mPendingDestroy;
+  SceneObserver* mObserver = nullptr;
   bool mBuilding = true;
   bool mAnyDestroyed = false;
 };
@@ -96,8 +109,7 @@ class Scene {
 template <class T>
 T* Scene::FindComponent() const {
   for (const auto& object : mObjects) {
-    if (T* found = object->GetComponent<T>())
-      return found;
+    if (T* found = object->GetComponent<T>()) return found;
   }
   return nullptr;
 }

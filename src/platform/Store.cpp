@@ -4,8 +4,7 @@ namespace velmora {
 
 int32_t MemoryStore::GetInt(std::string_view inKey, int32_t inDefault) {
   auto it = mValues.find(inKey);
-  if (it == mValues.end() || !std::holds_alternative<int32_t>(it->second))
-    return inDefault;
+  if (it == mValues.end() || !std::holds_alternative<int32_t>(it->second)) return inDefault;
   return std::get<int32_t>(it->second);
 }
 
@@ -15,8 +14,7 @@ void MemoryStore::SetInt(std::string_view inKey, int32_t inValue) {
 
 float MemoryStore::GetFloat(std::string_view inKey, float inDefault) {
   auto it = mValues.find(inKey);
-  if (it == mValues.end() || !std::holds_alternative<float>(it->second))
-    return inDefault;
+  if (it == mValues.end() || !std::holds_alternative<float>(it->second)) return inDefault;
   return std::get<float>(it->second);
 }
 
@@ -26,8 +24,7 @@ void MemoryStore::SetFloat(std::string_view inKey, float inValue) {
 
 void MemoryStore::DeleteKey(std::string_view inKey) {
   auto it = mValues.find(inKey);
-  if (it != mValues.end())
-    mValues.erase(it);
+  if (it != mValues.end()) mValues.erase(it);
 }
 
 bool MemoryStore::HasKey(std::string_view inKey) {

@@ -25,11 +25,9 @@ Vec2 ScreenToCanvas(Vec2 inScreen, int inScreenWidth, int inScreenHeight) {
 bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) {
   const Touch* touch = nullptr;
   for (const Touch& candidate : inInput.touches) {
-    if (candidate.fingerId == inFingerId)
-      touch = &candidate;
+    if (candidate.fingerId == inFingerId) touch = &candidate;
   }
-  if (touch == nullptr)
-    return false;
+  if (touch == nullptr) return false;
   const Vec2 point = ScreenToCanvas(touch->position, inInput.screenWidth, inInput.screenHeight);
   bool over = false;
   inScene.ForEachObject([&](const Object& object) {
@@ -43,8 +41,7 @@ bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) 
 }
 
 void SetText(Object* inObject, std::string inText) {
-  if (inObject == nullptr || inObject->GetUi() == nullptr)
-    return;
+  if (inObject == nullptr || inObject->GetUi() == nullptr) return;
   inObject->GetUi()->text = std::move(inText);
 }
 

@@ -80,8 +80,7 @@ TEST_F(EngineTest, ScheduledOperationFiresOnceOnTheFirstFrameAtOrAfterItsTime) {
   run.Step(40);
   std::vector<std::string> pings;
   for (const std::string& line : journal) {
-    if (line.find("Ping") != std::string::npos)
-      pings.push_back(line);
+    if (line.find("Ping") != std::string::npos) pings.push_back(line);
   }
   // The frame step runs before scheduled operations, so frame 31 of the component has begun.
   EXPECT_EQ(pings, (std::vector<std::string>{"a.Ping@31"}));
@@ -115,8 +114,7 @@ TEST_F(EngineTest, DestroyedObjectStaysReadableUntilTheEndOfTheFrame) {
     handle = coin.GetHandle();
     scene.CreateObject("killer").AddComponent<Destroyer>([&] {
       Object* target = run.GetScene().Resolve(handle);
-      if (target == nullptr)
-        return;
+      if (target == nullptr) return;
       run.GetScene().Destroy(*target);
       readableDuringFrame =
           run.GetScene().Resolve(handle) != nullptr && target->GetTag() == "Coin" && target->IsDestroyed();

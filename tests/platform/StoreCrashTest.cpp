@@ -29,15 +29,13 @@ namespace fs = std::filesystem;
     store->SetInt("CoinHolder", coins);
     store->SetInt("TotalGame", coins / 20 * 20);
     store->Flush();
-    if (write(inReportFd, &coins, sizeof(coins)) != sizeof(coins))
-      _exit(1);
+    if (write(inReportFd, &coins, sizeof(coins)) != sizeof(coins)) _exit(1);
   }
 }
 
 bool QuickCheckPasses(const fs::path& inFile) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(inFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-    return false;
+  if (sqlite3_open_v2(inFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
   sqlite3_stmt* check = nullptr;
   bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
             sqlite3_step(check) == SQLITE_ROW &&

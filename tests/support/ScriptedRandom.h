@@ -37,8 +37,7 @@ class TestRandom final : public Random {
 
   int Range(int inLow, int inHigh) override {
     mAsked.push_back(std::to_string(inLow) + ".." + std::to_string(inHigh));
-    if (!mScripted)
-      return mSeeded.Range(inLow, inHigh);
+    if (!mScripted) return mSeeded.Range(inLow, inHigh);
     if (mScript.empty()) {
       ADD_FAILURE() << "draw " << mAsked.size() << " (" << inLow << ".." << inHigh
                     << ") goes beyond the script";

@@ -23,8 +23,7 @@ void TestEngine::Step(int inFrames, float inFrameTime) {
 std::vector<std::string> TestEngine::LinesStartingWith(const std::string& inPrefix) const {
   std::vector<std::string> lines;
   for (const std::string& line : logLines) {
-    if (line.rfind(inPrefix, 0) == 0)
-      lines.push_back(line);
+    if (line.rfind(inPrefix, 0) == 0) lines.push_back(line);
   }
   return lines;
 }

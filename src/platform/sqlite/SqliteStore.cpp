@@ -45,12 +45,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& inFi
   bool healthy = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
                  sqlite3_step(check) == SQLITE_ROW &&
                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  if (!healthy)
-    outError = Describe(db);
+  if (!healthy) outError = Describe(db);
   sqlite3_finalize(check);
   if (!healthy) {
-    if (outError == "not an error")
-      outError = "integrity check failed";
+    if (outError == "not an error") outError = "integrity check failed";
     return nullptr;
   }
   if (!store->Exec("PRAGMA journal_mode=WAL", &outError) ||
@@ -66,8 +64,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& inFi
 
 SqliteStore::~SqliteStore() {
   // A clean exit keeps what was written since the last flush, as a phone's preferences do.
-  if (mDb != nullptr && !sqlite3_get_autocommit(mDb))
-    Exec("COMMIT");
+  if (mDb != nullptr && !sqlite3_get_autocommit(mDb)) Exec("COMMIT");
   sqlite3_finalize(mSelect);
   sqlite3_finalize(mUpsert);
   sqlite3_finalize(mDelete);
@@ -81,16 +78,14 @@ bool SqliteStore::Prepare(std::string& outError) {
           mDb, "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2", -1,
           &mUpsert, nullptr) == SQLITE_OK &&
       sqlite3_prepare_v2(mDb, "DELETE FROM kv WHERE key = ?1", -1, &mDelete, nullptr) == SQLITE_OK;
-  if (!ok)
-    outError = Describe(mDb);
+  if (!ok) outError = Describe(mDb);
   return ok;
 }
 
 bool SqliteStore::Exec(const char* inSql, std::string* outError) {
   char* message = nullptr;
   const int result = sqlite3_exec(mDb, inSql, nullptr, nullptr, &message);
-  if (result != SQLITE_OK && outError != nullptr)
-    *outError = message != nullptr ? message : Describe(mDb);
+  if (result != SQLITE_OK && outError != nullptr) *outError = message != nullptr ? message : Describe(mDb);
   sqlite3_free(message);
   return result == SQLITE_OK;
 }
@@ -103,18 +98,15 @@ sqlite3_stmt* SqliteStore::FindValue(std::string_view inKey) {
 
 int32_t SqliteStore::GetInt(std::string_view inKey, int32_t inDefault) {
   sqlite3_stmt* row = FindValue(inKey);
-  if (row == nullptr || sqlite3_column_type(row, 0) != SQLITE_INTEGER)
-    return inDefault;
+  if (row == nullptr || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return inDefault;
   const sqlite3_int64 value = sqlite3_column_int64(row, 0);
-  if (value < INT32_MIN || value > INT32_MAX)
-    return inDefault;
+  if (value < INT32_MIN || value > INT32_MAX) return inDefault;
   return static_cast<int32_t>(value);
 }
 
 float SqliteStore::GetFloat(std::string_view inKey, float inDefault) {
   sqlite3_stmt* row = FindValue(inKey);
-  if (row == nullptr || sqlite3_column_type(row, 0) != SQLITE_FLOAT)
-    return inDefault;
+  if (row == nullptr || sqlite3_column_type(row, 0) != SQLITE_FLOAT) return inDefault;
   return static_cast<float>(sqlite3_column_double(row, 0));
 }
 
@@ -160,10 +152,8 @@ void SqliteStore::Flush() {
 }
 
 std::filesystem::path ResolveDataDir(const std::string& inOption) {
-  if (!inOption.empty())
-    return inOption;
-  if (const char* dir = std::getenv("VELMORA_DATA_DIR"); dir != nullptr && *dir != '\0')
-    return dir;
+  if (!inOption.empty()) return inOption;
+  if (const char* dir = std::getenv("VELMORA_DATA_DIR"); dir != nullptr && *dir != '\0') return dir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
     return std::filesystem::path(xdg) / "velmora";
   }
@@ -177,8 +167,7 @@ std::unique_ptr<KeyValueStore> OpenProgressStore(const std::filesystem::path& in
   const std::filesystem::path file = inDataDir / kProgressFile;
   std::string error;
   if (!ec) {
-    if (auto store = SqliteStore::Open(file, error))
-      return store;
+    if (auto store = SqliteStore::Open(file, error)) return store;
   } else {
     error = ec.message();
   }
@@ -190,18 +179,15 @@ std::unique_ptr<KeyValueStore> OpenProgressStore(const std::filesystem::path& in
     bool moved = true;
     for (const char* suffix : {"", "-wal", "-shm"}) {
       const std::filesystem::path from = file.string() + suffix;
-      if (!std::filesystem::exists(from, ec))
-        continue;
+      if (!std::filesystem::exists(from, ec)) continue;
       std::filesystem::rename(from, aside + suffix, ec);
-      if (ec)
-        moved = false;
+      if (ec) moved = false;
     }
     if (moved) {
       inLog.Write("Saved progress was damaged (" + error + "); it was moved to " + aside +
                   " and the game starts from new.");
       std::string retryError;
-      if (auto store = SqliteStore::Open(file, retryError))
-        return store;
+      if (auto store = SqliteStore::Open(file, retryError)) return store;
       error = retryError;
     }
   }
