@@ -38,7 +38,8 @@ std::string UsageText() {
          "  --data-dir DIR             folder of the saved progress (also $VELMORA_DATA_DIR)\n"
          "  --screenshot FILE.png      render the frames in a window and save the last one\n"
          "  --language N               language number 1..9 for a screenshot run\n"
-         "  --click X,Y@FRAME          a click at window pixel X,Y on a frame of a screenshot run\n"
+         "  --click X,Y@FRAME          a click (a touch) at window pixel X,Y on a frame of a headless or\n"
+         "                             screenshot run\n"
          "  --help                     this text\n"
          "  --version                  the program's version\n";
 }

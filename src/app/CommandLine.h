@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-/// A scripted click of a screenshot run: canvas-free window pixels at a frame.
+/// A scripted click of a headless or screenshot run: window pixels at a frame.
 struct ScriptedClick {
   int x = 0;
   int y = 0;

@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "app/CommandLine.h"
@@ -8,6 +9,32 @@
 #include "content/Scenes.h"
 
 namespace velmora {
+
+namespace {
+
+volatile std::sig_atomic_t gLeaveRequested = 0;
+
+void RequestLeave(int) {
+  gLeaveRequested = 1;
+}
+
+// Ctrl+C and SIGTERM end the run between frames, so the game can save as it does when a window is closed.
+void CatchLeaveSignals() {
+  gLeaveRequested = 0;
+  std::signal(SIGINT, RequestLeave);
+  std::signal(SIGTERM, RequestLeave);
+}
+
+void ApplyClicks(const Options& inOptions, long inFrame, InputState& ioInput) {
+  for (const ScriptedClick& click : inOptions.clicks) {
+    if (click.frame == inFrame) {
+      ioInput.Tap({static_cast<float>(click.x), static_cast<float>(click.y)},
+                  static_cast<int>(ioInput.touches.size()));
+    }
+  }
+}
+
+}  // namespace
 
 int RunHeadless(const Options& inOptions) {
   HeadlessServices services(inOptions);
@@ -17,9 +44,16 @@ int RunHeadless(const Options& inOptions) {
     std::fprintf(stderr, "velmora: unknown scene '%s'\n", inOptions.scene.c_str());
     return 2;
   }
+  CatchLeaveSignals();
   const auto start = std::chrono::steady_clock::now();
   engine.LoadScene(inOptions.scene);
   for (long frame = 0; frame < inOptions.frames && !services.app.IsQuitRequested(); ++frame) {
+    if (gLeaveRequested != 0) {
+      engine.NotifyAppLeave();
+      std::printf("left on a signal after %ld frames\n", frame);
+      break;
+    }
+    ApplyClicks(inOptions, frame, engine.GetInput());
     engine.StepFrame(1.0f / 60.0f);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
