@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace velmora {
+
+/// The settings panel: camera distance, lamp intensity and the two volumes, each stored and applied at once.
+/// Its first creation pass puts the stored values back before any other component of the scene starts.
+class ConfigSettings : public Component {
+ public:
+  ConfigSettings();
+
+  void OnFirstCreate() override;
+
+  void ChangeDistanceToCamera();
+  void ChangeFlashingMax();
+  void ChangeSfxVolume();
+  void ChangeBgmVolume();
+  /// Plays the test clip once more, over any that is still playing.
+  void SeTest();
+
+  Object* gameControllerObj = nullptr;  ///< carries the LEDControll
+  Object* distanceToMachineSlider = nullptr;
+  Object* mainCamera = nullptr;
+  Object* flashingMaxSlider = nullptr;
+  AudioMixer* mixer = nullptr;  ///< has "BgmVolume" and "SfxVolume", in dB
+  Object* bgmSlider = nullptr;
+  Object* seSlider = nullptr;
+  ClipRef leverOnSe;
+
+  float cameraPosY = 3.0f;        ///< height of the point the camera looks through (world units)
+  Vec3 campos{0.0f, 0.0f, 0.0f};  ///< the camera position last computed
+
+ private:
+  void PlaceCamera();
+  float SliderValue(const Object* inSlider) const;
+  void SetSlider(Object* ioSlider, float inValue);
+
+  SoundSource* mSource = nullptr;
+};
+
+}  // namespace velmora
