@@ -1,12 +1,13 @@
 #include "app/Services.h"
 
 #include "app/CommandLine.h"
+#include "platform/bullet/BulletPhysics.h"
 #include "platform/sqlite/SqliteStore.h"
 
 namespace velmora {
 
 std::function<std::unique_ptr<PhysicsWorld>()> ScenePhysicsFactory() {
-  return [] { return std::make_unique<NullPhysics>(); };
+  return [] { return MakeBulletPhysics(); };
 }
 
 HeadlessServices::HeadlessServices(const Options& inOptions) : random(inOptions.seed) {

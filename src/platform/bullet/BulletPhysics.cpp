@@ -1,0 +1,364 @@
+#include "platform/bullet/BulletPhysics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/Assert.h"
+#include "platform/Object.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr btScalar kGravity = -9.81f;
+constexpr btScalar kSubstep = 1.0f / 120.0f;
+/// A force added in the plain mode acts for one nominal 1/60 s frame, whatever the frame time.
+constexpr int kForceSubsteps = 2;
+/// A long frame (a hitch, a debugger stop) drops time beyond this rather than spiral.
+constexpr int kMaxSubsteps = 8;
+/// Bullet's tolerance: a thinner rounding makes flat cylinders sink into each other.
+constexpr btScalar kMargin = 0.04f;
+/// Triggers sense moving bodies only; static and kinematic scenery never enters them.
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kTriggerMask =
+    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
+
+btVector3 ToBt(Vec3 inValue) {
+  return {inValue.x, inValue.y, inValue.z};
+}
+
+btQuaternion ToBt(Quat inValue) {
+  return {inValue.x, inValue.y, inValue.z, inValue.w};
+}
+
+Vec3 FromBt(const btVector3& inValue) {
+  return {inValue.x(), inValue.y(), inValue.z()};
+}
+
+Quat FromBt(const btQuaternion& inValue) {
+  return {inValue.w(), inValue.x(), inValue.y(), inValue.z()};
+}
+
+struct Body {
+  uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
+  Object* object = nullptr;
+  BodyType type = BodyType::Static;
+  bool trigger = false;
+  bool reportCollisions = false;
+  std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> rigid;
+  Vec3 force{0.0f, 0.0f, 0.0f};
+  Vec3 torque{0.0f, 0.0f, 0.0f};
+  int forceSubsteps = 0;  ///< substeps the pending force and torque still act for
+  bool hasTarget = false;
+  btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
+};
+
+/// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
+struct Touch {
+  uint64_t key = 0;
+  Body* first = nullptr;  ///< the trigger, or the body that reports collisions
+  Body* second = nullptr;
+  bool trigger = false;
+  friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
+};
+
+class BulletWorld final : public PhysicsWorld {
+ public:
+  BulletWorld();
+  ~BulletWorld() override;
+
+  void AddBody(Object& ioObject, const BodyDef& inDef) override;
+  void RemoveBody(Object& ioObject) override;
+  void AddForce(Object& ioObject, Vec3 inForce) override;
+  void AddTorque(Object& ioObject, Vec3 inTorque) override;
+  void MoveKinematic(Object& ioObject, Vec3 inWorldPosition) override;
+  void Step(float inFrameTime) override;
+  void TakeEvents(std::vector<ContactEvent>& outEvents) override;
+
+ private:
+  using ShapeKey = std::tuple<int, float, float, float>;
+
+  Body* Find(const Object& inObject) const;
+  btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
+  void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
+  void CollectTouches();
+  void WriteBack();
+
+  btDefaultCollisionConfiguration mConfiguration;
+  btCollisionDispatcher mDispatcher{&mConfiguration};
+  btDbvtBroadphase mBroadphase;
+  btSequentialImpulseConstraintSolver mSolver;
+  btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
+
+  std::map<ShapeKey, std::unique_ptr<btCollisionShape>> mShapes;
+  std::vector<std::unique_ptr<Body>> mBodies;  ///< by the object's handle index
+  std::vector<Body*> mMoving;                  ///< dynamic and kinematic bodies, in creation order
+  uint32_t mNextSerial = 1;
+  double mPendingTime = 0.0;
+
+  std::vector<Touch> mTouches;  ///< sorted by key
+  std::vector<Touch> mNextTouches;
+  std::vector<ContactEvent> mEvents;
+};
+
+BulletWorld::BulletWorld() {
+  mWorld.setGravity({0.0f, kGravity, 0.0f});
+  // Static bodies never move; refreshing their bounds each step only costs time.
+  mWorld.setForceUpdateAllAabbs(false);
+}
+
+BulletWorld::~BulletWorld() {
+  for (const auto& body : mBodies) {
+    if (body) mWorld.removeRigidBody(body->rigid.get());
+  }
+}
+
+Body* BulletWorld::Find(const Object& inObject) const {
+  const uint32_t index = inObject.GetHandle().index;
+  if (index >= mBodies.size() || !mBodies[index] || mBodies[index]->object != &inObject) return nullptr;
+  return mBodies[index].get();
+}
+
+btCollisionShape* BulletWorld::MakeShape(const ShapeDef& inDef, Body& ioBody) {
+  if (inDef.type == ShapeType::Compound) {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(inDef.children.size()));
+    for (const ShapeDef& child : inDef.children) {
+      btCollisionShape* part = MakeShape(child, ioBody);
+      compound->addChildShape(btTransform(ToBt(child.rotation), ToBt(child.offset)), part);
+    }
+    btCollisionShape* result = compound.get();
+    ioBody.ownedShapes.push_back(std::move(compound));
+    return result;
+  }
+  // Leaf shapes of the same size are shared: a thousand coins use one cylinder.
+  const Vec3 half = inDef.halfExtents;
+  VELMORA_ASSERT(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f, "A body shape needs positive half extents");
+  const ShapeKey key{static_cast<int>(inDef.type), half.x, half.y, half.z};
+  auto found = mShapes.find(key);
+  if (found != mShapes.end()) return found->second.get();
+  std::unique_ptr<btCollisionShape> shape;
+  if (inDef.type == ShapeType::Cylinder) {
+    shape = std::make_unique<btCylinderShape>(btVector3(half.x, half.y, half.x));
+    // Bullet shrinks a thin cylinder's margin to a tenth of its height, too little to keep flat discs apart;
+    // set afterwards, the margin rounds the rim and keeps the outer size.
+    shape->setMargin(std::min({kMargin, half.x, half.y}));
+  } else {
+    shape = std::make_unique<btBoxShape>(ToBt(half));
+  }
+  btCollisionShape* result = shape.get();
+  mShapes.emplace(key, std::move(shape));
+  return result;
+}
+
+void BulletWorld::AddBody(Object& ioObject, const BodyDef& inDef) {
+  VELMORA_ASSERT(Find(ioObject) == nullptr, "AddBody called twice for one object");
+  const uint32_t index = ioObject.GetHandle().index;
+  if (index >= mBodies.size()) mBodies.resize(index + 1);
+  auto body = std::make_unique<Body>();
+  body->serial = mNextSerial++;
+  body->object = &ioObject;
+  body->type = inDef.type;
+  body->trigger = inDef.isTrigger;
+  body->reportCollisions = inDef.reportCollisions;
+
+  btCollisionShape* shape = MakeShape(inDef.shape, *body);
+  const btTransform start(ToBt(ioObject.GetWorldRotation()), ToBt(ioObject.GetWorldPosition()));
+  const bool dynamic = inDef.type == BodyType::Dynamic;
+  const btScalar mass = dynamic ? inDef.mass : 0.0f;
+  btVector3 inertia(0.0f, 0.0f, 0.0f);
+  if (dynamic) shape->calculateLocalInertia(mass, inertia);
+  // Only kinematic bodies need a motion state: Bullet reads their next pose from it.
+  if (inDef.type == BodyType::Kinematic) body->motion = std::make_unique<btDefaultMotionState>(start);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, body->motion.get(), shape, inertia);
+  info.m_startWorldTransform = start;
+  info.m_friction = inDef.friction;
+  info.m_restitution = inDef.restitution;
+  info.m_linearDamping = inDef.linearDamping;
+  info.m_angularDamping = inDef.angularDamping;
+  body->rigid = std::make_unique<btRigidBody>(info);
+  btRigidBody& rigid = *body->rigid;
+  rigid.setUserPointer(body.get());
+  if (inDef.type == BodyType::Kinematic) {
+    rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rigid.setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (inDef.isTrigger) {
+    rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    mWorld.addRigidBody(&rigid, kTriggerGroup, kTriggerMask);
+  } else {
+    mWorld.addRigidBody(&rigid);
+  }
+  if (inDef.type != BodyType::Static) mMoving.push_back(body.get());
+  mBodies[index] = std::move(body);
+}
+
+void BulletWorld::RemoveBody(Object& ioObject) {
+  Body* body = Find(ioObject);
+  if (body == nullptr) return;
+  // A removed body's contacts end silently: its object is gone, nobody is left to tell.
+  std::erase_if(mTouches, [body](const Touch& touch) { return touch.first == body || touch.second == body; });
+  std::erase(mMoving, body);
+  mWorld.removeRigidBody(body->rigid.get());
+  mBodies[ioObject.GetHandle().index].reset();
+}
+
+void BulletWorld::AddForce(Object& ioObject, Vec3 inForce) {
+  Body* body = Find(ioObject);
+  if (body == nullptr || body->type != BodyType::Dynamic) return;
+  body->force += inForce;
+  body->forceSubsteps = kForceSubsteps;
+}
+
+void BulletWorld::AddTorque(Object& ioObject, Vec3 inTorque) {
+  Body* body = Find(ioObject);
+  if (body == nullptr || body->type != BodyType::Dynamic) return;
+  body->torque += inTorque;
+  body->forceSubsteps = kForceSubsteps;
+}
+
+void BulletWorld::MoveKinematic(Object& ioObject, Vec3 inWorldPosition) {
+  Body* body = Find(ioObject);
+  if (body == nullptr || body->type != BodyType::Kinematic) return;
+  body->hasTarget = true;
+  body->target = ToBt(inWorldPosition);
+}
+
+void BulletWorld::Step(float inFrameTime) {
+  mPendingTime += inFrameTime;
+  // The small slack keeps a 1/60 s frame at exactly two substeps despite rounding.
+  int count = static_cast<int>(std::floor(mPendingTime / kSubstep + 1e-3));
+  if (count > kMaxSubsteps) {
+    count = kMaxSubsteps;
+    mPendingTime = count * static_cast<double>(kSubstep);
+  }
+  mPendingTime = std::max(0.0, mPendingTime - count * static_cast<double>(kSubstep));
+  if (count == 0) return;
+
+  // A kinematic body travels to its target in equal parts over the substeps; one without a target follows
+  // its object, so scenery moved by its parent takes its body along.
+  std::vector<btTransform> from;
+  from.reserve(mMoving.size());
+  for (Body* body : mMoving) {
+    if (body->type != BodyType::Kinematic) {
+      from.emplace_back();
+      continue;
+    }
+    btTransform current;
+    body->motion->getWorldTransform(current);
+    from.push_back(current);
+    if (!body->hasTarget) {
+      body->target = ToBt(body->object->GetWorldPosition());
+      from.back().setRotation(ToBt(body->object->GetWorldRotation()));
+    }
+  }
+  for (int i = 0; i < count; ++i)
+    Substep(i, count, from);
+  WriteBack();
+}
+
+void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom) {
+  const btScalar part = static_cast<btScalar>(inIndex + 1) / static_cast<btScalar>(inCount);
+  for (size_t i = 0; i < mMoving.size(); ++i) {
+    Body& body = *mMoving[i];
+    if (body.type == BodyType::Kinematic) {
+      btTransform pose = inKinematicFrom[i];
+      pose.setOrigin(inKinematicFrom[i].getOrigin().lerp(body.target, part));
+      body.motion->setWorldTransform(pose);
+      continue;
+    }
+    if (body.forceSubsteps > 0) {
+      body.rigid->activate();
+      body.rigid->applyCentralForce(ToBt(body.force));
+      body.rigid->applyTorque(ToBt(body.torque));
+      if (--body.forceSubsteps == 0) {
+        body.force = Vec3(0.0f);
+        body.torque = Vec3(0.0f);
+      }
+    }
+  }
+  mWorld.stepSimulation(kSubstep, 0, kSubstep);
+  CollectTouches();
+}
+
+void BulletWorld::CollectTouches() {
+  mNextTouches.clear();
+  const int manifolds = mDispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
+    const bool trigger = a->trigger || b->trigger;
+    if (!trigger && !a->reportCollisions && !b->reportCollisions) continue;
+    if (a->serial > b->serial) std::swap(a, b);
+    Touch touch;
+    touch.key = (static_cast<uint64_t>(a->serial) << 32) | b->serial;
+    touch.trigger = trigger;
+    const bool aFirst = trigger ? a->trigger : a->reportCollisions;
+    touch.first = aFirst ? a : b;
+    touch.second = aFirst ? b : a;
+    // A contact starts when the shapes meet and lasts while the manifold keeps any point (they drift apart by
+    // Bullet's breaking distance): a resting piece does not flicker in and out.
+    bool meeting = false;
+    for (int p = 0; p < manifold->getNumContacts() && !meeting; ++p)
+      meeting = manifold->getContactPoint(p).getDistance() <= 0.0f;
+    if (!meeting && !std::binary_search(mTouches.begin(), mTouches.end(), touch)) continue;
+    mNextTouches.push_back(touch);
+  }
+  std::sort(mNextTouches.begin(), mNextTouches.end());
+
+  auto event = [this](ContactEvent::Kind inKind, const Touch& inTouch) {
+    mEvents.push_back({inKind, inTouch.first->object->GetHandle(), inTouch.second->object->GetHandle()});
+  };
+  size_t before = 0;
+  size_t now = 0;
+  while (before < mTouches.size() || now < mNextTouches.size()) {
+    if (now == mNextTouches.size() ||
+        (before < mTouches.size() && mTouches[before].key < mNextTouches[now].key)) {
+      if (mTouches[before].trigger) event(ContactEvent::Kind::TriggerLeave, mTouches[before]);
+      ++before;
+    } else if (before == mTouches.size() || mNextTouches[now].key < mTouches[before].key) {
+      event(mNextTouches[now].trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::Collision,
+            mNextTouches[now]);
+      ++now;
+    } else {
+      ++before;
+      ++now;
+    }
+  }
+  mTouches.swap(mNextTouches);
+}
+
+void BulletWorld::WriteBack() {
+  for (Body* body : mMoving) {
+    if (body->type == BodyType::Kinematic) {
+      if (body->hasTarget) body->object->SetWorldPosition(FromBt(body->target));
+      body->hasTarget = false;
+      continue;
+    }
+    if (!body->rigid->isActive()) continue;
+    const btTransform& pose = body->rigid->getWorldTransform();
+    body->object->SetWorldPosition(FromBt(pose.getOrigin()));
+    body->object->SetWorldRotation(FromBt(pose.getRotation()));
+  }
+}
+
+void BulletWorld::TakeEvents(std::vector<ContactEvent>& outEvents) {
+  outEvents.insert(outEvents.end(), mEvents.begin(), mEvents.end());
+  mEvents.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<PhysicsWorld> MakeBulletPhysics() {
+  return std::make_unique<BulletWorld>();
+}
+
+}  // namespace velmora
