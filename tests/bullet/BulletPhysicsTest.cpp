@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "platform/bullet/BulletPhysics.h"
@@ -88,18 +91,153 @@ TEST_F(BulletScene, BoxFallsAndRestsOnTheFloor) {
   EXPECT_NEAR(box.GetWorldPosition().x, 0.0f, 1e-3f);
 }
 
-TEST_F(BulletScene, TriggerReportsEnterAndLeaveOnceEach) {
+std::string Event(const std::string& inLine) {
+  return inLine.substr(0, inLine.find('@'));
+}
+
+int Frame(const std::string& inLine) {
+  return std::stoi(inLine.substr(inLine.find('@') + 1));
+}
+
+// The frame at whose end a falling piece's y first dropped to or below the level.
+int FirstFrameAtOrBelow(const std::vector<float>& inHeights, float inLevel) {
+  for (size_t i = 0; i < inHeights.size(); ++i) {
+    if (inHeights[i] <= inLevel) return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
+
+TEST_F(BulletScene, TriggerReportsEnterAndLeaveOnceEachInTheirFrames) {
   BodyDef sensor = Box(BodyType::Static, {1.0f, 0.25f, 1.0f});
   sensor.isTrigger = true;
   Add("hole", sensor, {0.0f, 2.0f, 0.0f});
   Object& coin = Add("coin", Coin(), {0.0f, 3.0f, 0.0f});
-  Step(120);
+  std::vector<float> heights;
+  for (int i = 0; i < 120; ++i) {
+    Step(1);
+    heights.push_back(coin.GetWorldPosition().y);
+  }
   EXPECT_LT(coin.GetWorldPosition().y, 0.1f) << "a trigger pushes nothing";
+  // The coin's faces are 0.04 from its centre; the volume spans 1.75..2.25.
+  // Contacts are found at the start of each substep, so a crossing in a frame's last substep is reported in
+  // the next frame.
+  const int enter = FirstFrameAtOrBelow(heights, 2.25f + 0.04f);
+  const int leave = FirstFrameAtOrBelow(heights, 1.75f - 0.04f);
   ASSERT_EQ(journal.size(), 4u);
-  EXPECT_EQ(journal[0].substr(0, journal[0].find('@')), "hole.enter:coin");
-  EXPECT_EQ(journal[1].substr(0, journal[1].find('@')), "coin.enter:hole");
-  EXPECT_EQ(journal[2].substr(0, journal[2].find('@')), "hole.leave:coin");
-  EXPECT_EQ(journal[3].substr(0, journal[3].find('@')), "coin.leave:hole");
+  EXPECT_EQ(Event(journal[0]), "hole.enter:coin");
+  EXPECT_EQ(Event(journal[1]), "coin.enter:hole");
+  EXPECT_EQ(Event(journal[2]), "hole.leave:coin");
+  EXPECT_EQ(Event(journal[3]), "coin.leave:hole");
+  EXPECT_GE(Frame(journal[0]), enter);
+  EXPECT_LE(Frame(journal[0]), enter + 1);
+  EXPECT_GE(Frame(journal[2]), leave);
+  EXPECT_LE(Frame(journal[2]), leave + 1);
+}
+
+TEST_F(BulletScene, TriggerIgnoresStaticAndKinematicBodies) {
+  BodyDef sensor = Box(BodyType::Static, {2.0f, 1.0f, 2.0f});
+  sensor.isTrigger = true;
+  Add("zone", sensor, {0.0f, 0.5f, 0.0f});
+  Add("wall", Box(BodyType::Static, {0.2f, 1.0f, 1.0f}), {0.0f, 0.5f, 0.0f});
+  Object& pusher = Add("pusher", Box(BodyType::Kinematic, {0.5f, 0.2f, 0.5f}), {1.0f, 0.3f, 0.0f});
+  for (int i = 0; i < 30; ++i) {
+    pusher.MoveKinematic({1.0f, 0.3f, 0.05f * static_cast<float>(i)});
+    Step(1);
+  }
+  EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
+struct ForceCase {
+  const char* reason;
+  float frameTime;  ///< seconds
+};
+
+class BulletForce : public BulletScene, public ::testing::WithParamInterface<ForceCase> {};
+
+// A force and a torque added once act for one 1/60 s step: the change of velocity is F/m/60 (and of spin
+// torque/I/60), whatever the frame time, and nothing more follows in later frames (the drift is measured once
+// the push is over).
+TEST_P(BulletForce, OnceActsForOneStep) {
+  const float frameTime = GetParam().frameTime;
+  BodyDef def = Coin();
+  def.mass = 2.0f;
+  Object& coin = Add("coin", def, {0.0f, 50.0f, 0.0f});
+  const float inertia = 0.5f * 2.0f * 0.35f * 0.35f;  // a disc about its axis
+  coin.AddForce({60.0f, 0.0f, 0.0f});
+  coin.AddTorque({0.0f, inertia * 60.0f * 0.5f, 0.0f});
+  const int frames = static_cast<int>(std::lround(0.25f / frameTime));
+  engine.Step(frames, frameTime);
+  const Vec3 afterPush = coin.GetWorldPosition();
+  const float yawAfterPush = glm::eulerAngles(coin.GetWorldRotation()).y;
+  engine.Step(frames, frameTime);
+  // 0.5 m/s and 0.5 rad/s.
+  const float elapsed = static_cast<float>(frames) * frameTime;
+  EXPECT_NEAR(coin.GetWorldPosition().x - afterPush.x, 0.5f * elapsed, 1e-3f);
+  EXPECT_NEAR(glm::eulerAngles(coin.GetWorldRotation()).y - yawAfterPush, 0.5f * elapsed, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, BulletForce,
+                         ::testing::Values(ForceCase{"the headless frame", 1.0f / 60.0f},
+                                           ForceCase{"a slow frame of four substeps", 1.0f / 30.0f},
+                                           ForceCase{"a fast frame, the step comes a frame later",
+                                                     1.0f / 240.0f}));
+
+TEST_F(BulletScene, CollisionStartsAreReportedOnceToBothObjects) {
+  BodyDef board = Box(BodyType::Static, {2.0f, 0.1f, 2.0f});
+  board.reportCollisions = true;
+  Add("board", board, {0.0f, 1.0f, 0.0f});
+  BodyDef def = Coin();
+  def.restitution = 0.0f;
+  Add("coin", def, {0.0f, 2.0f, 0.0f});
+  Step(240);
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(Event(journal[0]), "board.hit:coin");
+  EXPECT_EQ(Event(journal[1]), "coin.hit:board");
+}
+
+TEST_F(BulletScene, DestroyedPieceLeavesNoOverlapBehind) {
+  BodyDef sensor = Box(BodyType::Static, {1.0f, 0.5f, 1.0f});
+  sensor.isTrigger = true;
+  Object& zone = Add("zone", sensor, {0.0f, 0.5f, 0.0f});
+  Object& first = Add("first", Coin(), {0.0f, 0.3f, 0.0f});
+  Step(30);
+  ASSERT_EQ(journal.size(), 2u) << "the coin is inside";
+  scene->Destroy(first);
+  Step(1);
+  // The next object takes the freed slot; it must not inherit the overlap and leave a volume it never
+  // entered.
+  Object& second = Add("second", Coin(), {5.0f, 0.3f, 0.0f});
+  EXPECT_EQ(second.GetHandle().index, first.GetHandle().index);
+  Step(30);
+  EXPECT_EQ(journal.size(), 2u) << journal.back();
+  // And a coin that does enter now is reported as new.
+  Object& third = Add("third", Coin(), {0.0f, 0.3f, 0.0f});
+  Step(2);
+  ASSERT_EQ(journal.size(), 4u);
+  EXPECT_EQ(Event(journal[2]), "zone.enter:third");
+  scene->Destroy(zone);
+  Step(30);
+  EXPECT_EQ(journal.size(), 4u) << "a destroyed trigger reports nothing";
+  EXPECT_LT(third.GetWorldPosition().y, 0.1f);
+}
+
+TEST_F(BulletScene, KinematicPusherWakesAndShovesARestingCoin) {
+  Object& coin = Add("coin", Coin(), {0.0f, 0.05f, 0.0f});
+  Step(240);
+  const Vec3 rest = coin.GetWorldPosition();
+  Step(60);
+  ASSERT_EQ(coin.GetWorldPosition(), rest) << "the coin sleeps before the pusher comes";
+  // A table 0.5 high, its front face starting 1 behind the coin, driven at 1.5 units per second.
+  Object& pusher = Add("pusher", Box(BodyType::Kinematic, {1.0f, 0.25f, 0.5f}), {0.0f, 0.2f, -1.5f});
+  for (int i = 1; i <= 90; ++i) {
+    pusher.MoveKinematic({0.0f, 0.2f, -1.5f + 0.025f * static_cast<float>(i)});
+    Step(1);
+    ASSERT_GE(coin.GetWorldPosition().z - 0.35f, pusher.GetWorldPosition().z + 0.5f - 0.05f)
+        << "the coin stays ahead of the face, frame " << i;
+  }
+  EXPECT_NEAR(pusher.GetWorldPosition().z, 0.75f, 1e-5f) << "the pusher reaches its target";
+  EXPECT_GT(coin.GetWorldPosition().z, 1.5f) << "shoved forward";
+  EXPECT_LT(coin.GetWorldPosition().y, 0.1f) << "still on the floor, not over the pusher";
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ void BulletWorld::CollectTouches() {
   mNextTouches.clear();
   const int manifolds = mDispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+    btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
@@ -304,13 +304,22 @@ void BulletWorld::CollectTouches() {
     const bool aFirst = trigger ? a->trigger : a->reportCollisions;
     touch.first = aFirst ? a : b;
     touch.second = aFirst ? b : a;
+    const bool touched = std::binary_search(mTouches.begin(), mTouches.end(), touch);
+    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) {
+      // Bullet skips pairs that both sleep: a piece asleep in a volume stays in it.
+      if (touched) mNextTouches.push_back(touch);
+      continue;
+    }
     // A contact starts when the shapes meet and lasts while the manifold keeps any point (they drift apart by
     // Bullet's breaking distance): a resting piece does not flicker in and out.
     bool meeting = false;
     for (int p = 0; p < manifold->getNumContacts() && !meeting; ++p)
       meeting = manifold->getContactPoint(p).getDistance() <= 0.0f;
-    if (!meeting && !std::binary_search(mTouches.begin(), mTouches.end(), touch)) continue;
-    mNextTouches.push_back(touch);
+    // A manifold keeps the points of deeper overlaps measured along older normals, so a piece falling through
+    // a volume would seem to stay in it until the bounds part; a trigger's points are measured afresh each
+    // substep.
+    if (trigger) manifold->clearManifold();
+    if (meeting || touched) mNextTouches.push_back(touch);
   }
   std::sort(mNextTouches.begin(), mNextTouches.end());
 
