@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -35,6 +37,7 @@ class ConfigSettings : public Component {
 
  private:
   void PlaceCamera();
+  float StoredSetting(std::string_view inKey, float inDefault) const;
   float SliderValue(const Object* inSlider) const;
   void SetSlider(Object* ioSlider, float inValue);
 
