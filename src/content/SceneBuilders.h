@@ -16,6 +16,17 @@ struct GameSceneContext {
   TemplateRef redGemTemplate;
   TemplateRef redParticleTemplate;
   TemplateRef starParticleTemplate;
+  // The bank's refill offer and the data panel (BuildBank); the panels open the data panel, the translation
+  // writes their captions. Each button's caption is the button's own text.
+  Object* giveMeCoinPanel = nullptr;
+  Object* giveMeCoinText = nullptr;
+  Object* okText = nullptr;
+  Object* dataPanel = nullptr;  ///< hidden at start
+  Object* dataText = nullptr;
+  Object* dataCoinLabelText = nullptr;
+  Object* dataDebtLabelText = nullptr;
+  Object* dataGameLabelText = nullptr;
+  Object* repaymentButtonText = nullptr;
 };
 
 void BuildTitleScene(Scene& ioScene);
