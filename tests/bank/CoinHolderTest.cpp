@@ -159,25 +159,27 @@ TEST_F(CoinHolderTest, EachOperationWritesAndFlushesExactlyItsKeys) {
 
 TEST_F(CoinHolderTest, GetCoinLendsOnlyBelow200AndAlwaysHidesTheOffer) {
   struct Case {
-    int stored, coin, debt;
+    int stored, storedDebt, coin, debt;
     bool writes;
     const char* reason;
   };
   const Case cases[] = {
-      {150, 350, 200, true, "150 coins: a block is lent"},
-      {199, 399, 200, true, "one below the block"},
-      {200, 200, 0, false, "a full block: nothing lent, nothing written"},
+      {150, 0, 350, 200, true, "150 coins: a block is lent"},
+      {199, 0, 399, 200, true, "one below the block"},
+      {200, 0, 200, 0, false, "a full block: nothing lent, nothing written"},
+      {150, INT_MAX - 50, 350, INT_MAX, true, "a debt near the top saturates instead of overflowing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     progress.Seed(key::kCoinHolder, c.stored);
-    progress.Seed(key::kDebtCoin, 0);
+    progress.Seed(key::kDebtCoin, c.storedDebt);
     OpenQuietly();
     panel->SetActive(true);
     bank->GetCoin();
     EXPECT_EQ(bank->GetCoinAmount(), c.coin);
     EXPECT_EQ(bank->GetNumberDebtCoin(), c.debt);
     EXPECT_EQ(!Written().empty(), c.writes);
+    EXPECT_EQ(progress.Committed(key::kDebtCoin), c.debt);
     EXPECT_FALSE(panel->IsActiveSelf());
   }
 }
