@@ -48,6 +48,8 @@ class ReelController : public Component {
   /// The window of the last game: stop positions and rows, for tests and tools.
   Window GetWindow() const;
   int GetRoleFlg() const { return roleFlg; }
+  float GetEndDeray() const { return endDeray; }
+  int GetPayout() const { return payout; }
 
   Object* gameControllObj =
       nullptr;                 ///< carries the lottery, lamps, display, data panel, records, payout, wall
@@ -76,6 +78,18 @@ class ReelController : public Component {
   void EndOfGame();
   void SchedulePayoutSounds(int inCount);
   void PlayOnce(const ClipRef& inClip);
+  void SetNowLamps(int inCode);
+  void SetMachineLamps(int inCode);
+  bool ChanceFlg() const;
+  /// Hands the payout to the prize spawner and draws the gem: 2 green, 1 red, out of 1..inGemOdds.
+  void PayPrize(int inGemOdds);
+  void BookGame();
+
+  /// A collaborator on `gameControllObj`, or null when the scene has none.
+  template <class T>
+  T* Collaborator() const {
+    return gameControllObj != nullptr ? gameControllObj->GetComponent<T>() : nullptr;
+  }
 
   UVScroll* Reel(int inReel) const;
   GameController* Lottery() const;
