@@ -30,9 +30,13 @@ void ScreenController::OnCreate() {
 }
 
 Material& ScreenController::MaterialOf(const Object& inObject) {
+  // A picture may be drawn by a child of its object, turned to stand upright against the object's rotation.
   const Renderable* renderable = inObject.GetRenderable();
-  VELMORA_ASSERT(renderable && renderable->material,
-                 "screen pictures and the overlay need their own material");
+  for (size_t i = 0; !renderable && i < inObject.GetChildren().size(); ++i)
+    renderable = inObject.GetChildren()[i]->GetRenderable();
+  VELMORA_ASSERT(
+      renderable && renderable->material,
+      "screen pictures and the overlay need a material of their own, on the object or a drawn child");
   return *renderable->material;
 }
 

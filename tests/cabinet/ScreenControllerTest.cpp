@@ -10,11 +10,13 @@
 namespace velmora {
 namespace {
 
-TemplateRef Picture(const std::string& inName) {
-  return MakeTemplate(inName, [](Object& o) {
+// A picture drawn by its own object, or by a child as the cabinet's upright role pictures are.
+TemplateRef Picture(const std::string& inName, bool inDrawnByChild = false) {
+  return MakeTemplate(inName, [inDrawnByChild](Object& o) {
     auto material = std::make_shared<Material>();
     material->transparent = true;
-    o.SetRenderable("quad", material);
+    Object& drawn = inDrawnByChild ? o.GetScene().CreateObject("face", &o) : o;
+    drawn.SetRenderable("quad", material);
   });
 }
 
@@ -28,7 +30,7 @@ class ScreenControllerTest : public ::testing::Test {
       overlay.SetRenderable("quad", std::make_shared<Material>());
       overlay.GetRenderable()->material->mainColor = {0.02f, 0.0f, 0.05f, 0.0f};
       screen->screenBlackObj = &overlay;
-      screen->imageTemplates = {Picture("Bar"), Picture("Seven"), Picture("Seven1")};
+      screen->imageTemplates = {Picture("Bar"), Picture("Seven", true), Picture("Seven1")};
       screen->particleTemplates = {Picture("Effect")};
     });
   }
@@ -40,7 +42,10 @@ class ScreenControllerTest : public ::testing::Test {
     });
     return found;
   }
-  static float Alpha(const Object* inObject) { return inObject->GetRenderable()->material->mainColor.a; }
+  static float Alpha(const Object* inObject) {
+    const Object* drawn = inObject->GetRenderable() ? inObject : inObject->GetChildren().at(0);
+    return drawn->GetRenderable()->material->mainColor.a;
+  }
   float Overlay() const { return Alpha(screen->screenBlackObj); }
 
   test::TestEngine run;
