@@ -1,0 +1,57 @@
+# cmake -DBUILD_DIR=<build> -DPREFIX=<scratch dir> -DICON_SIZES=<sizes> -P CheckInstall.cmake
+# Installs the build into the scratch prefix, then checks the program, the menu entry and the icons.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE result
+                OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(program ${PREFIX}/bin/velmora)
+if(NOT EXISTS ${program})
+  message(FATAL_ERROR "the program is not at ${program}")
+endif()
+execute_process(COMMAND ${program} --version RESULT_VARIABLE result OUTPUT_VARIABLE version)
+if(NOT result EQUAL 0 OR NOT version MATCHES "^velmora ")
+  message(FATAL_ERROR "the installed program does not run: ${result} ${version}")
+endif()
+
+set(entry ${PREFIX}/share/applications/velmora.desktop)
+if(NOT EXISTS ${entry})
+  message(FATAL_ERROR "the menu entry is not at ${entry}")
+endif()
+file(STRINGS ${entry} lines ENCODING UTF-8)
+foreach(wanted "Name=Velmora" "Name[ja]=Velmora" "Name[zh_TW]=Velmora" "Name[zh_CN]=Velmora" "Name[es]=Velmora"
+               "Name[fr]=Velmora" "Name[de]=Velmora" "Name[it]=Velmora" "Name[ru]=Velmora" "Exec=velmora"
+               "Icon=velmora")
+  list(FIND lines "${wanted}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the menu entry lacks the line ${wanted}")
+  endif()
+endforeach()
+find_program(validator desktop-file-validate)
+if(validator)
+  execute_process(COMMAND ${validator} ${entry} RESULT_VARIABLE result OUTPUT_VARIABLE complaints
+                  ERROR_VARIABLE complaints)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "desktop-file-validate rejects the menu entry: ${complaints}")
+  endif()
+endif()
+
+foreach(size ${ICON_SIZES})
+  set(icon ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/velmora.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "the icon is not at ${icon}")
+  endif()
+  # A PNG signature, then the header chunk with the width and height as big-endian 32-bit numbers.
+  file(READ ${icon} head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 0 16 signature)
+  string(SUBSTRING "${head}" 32 8 width)
+  string(SUBSTRING "${head}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is not a ${size} x ${size} PNG (${signature}, ${width} x ${height})")
+  endif()
+endforeach()
+message(STATUS "installed and checked under ${PREFIX}")
