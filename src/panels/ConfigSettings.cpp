@@ -26,7 +26,7 @@ void ConfigSettings::OnFirstCreate() {
   SetSlider(distanceToMachineSlider, StoredSetting("DistanceToMachine", kDefaultDistance));
   PlaceCamera();
   SetSlider(flashingMaxSlider, StoredSetting("FlashingMax", kDefaultFlashingMax));
-  gameControllerObj->GetComponent<LEDControll>()->SetFlashingMax(SliderValue(flashingMaxSlider));
+  Leds().SetFlashingMax(SliderValue(flashingMaxSlider));
   mSource = GetObject().GetSoundSource();
   VELMORA_ASSERT(mSource != nullptr,
                  "ConfigSettings needs a sound source on its object: call AddSoundSource()");
@@ -46,7 +46,7 @@ void ConfigSettings::ChangeFlashingMax() {
   const float value = SliderValue(flashingMaxSlider);
   GetStore().SetFloat("FlashingMax", value);
   GetStore().Flush();
-  gameControllerObj->GetComponent<LEDControll>()->SetFlashingMax(value);
+  Leds().SetFlashingMax(value);
 }
 
 void ConfigSettings::ChangeSfxVolume() {
@@ -72,6 +72,12 @@ void ConfigSettings::PlaceCamera() {
   const Vec3 forward = mainCamera->GetForward();
   campos = forward * SliderValue(distanceToMachineSlider) + Vec3(0.0f, cameraPosY, 0.0f);
   mainCamera->SetWorldPosition(campos);
+}
+
+LEDControll& ConfigSettings::Leds() const {
+  LEDControll* leds = gameControllerObj != nullptr ? gameControllerObj->GetComponent<LEDControll>() : nullptr;
+  VELMORA_ASSERT(leds != nullptr, "ConfigSettings needs gameControllerObj to carry the LEDControll");
+  return *leds;
 }
 
 float ConfigSettings::StoredSetting(std::string_view inKey, float inDefault) const {

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class LEDControll;
+
 /// The settings panel: camera distance, lamp intensity and the two volumes, each stored and applied at once.
 /// Its first creation pass puts the stored values back before any other component of the scene starts.
 class ConfigSettings : public Component {
@@ -37,6 +39,7 @@ class ConfigSettings : public Component {
 
  private:
   void PlaceCamera();
+  LEDControll& Leds() const;
   float StoredSetting(std::string_view inKey, float inDefault) const;
   float SliderValue(const Object* inSlider) const;
   void SetSlider(Object* ioSlider, float inValue);

@@ -4,6 +4,7 @@
 
 #include "bank/CoinHolder.h"
 #include "platform/App.h"
+#include "platform/Assert.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "scenes/AdMobBanner.h"
@@ -63,7 +64,9 @@ void SceneTransition::LoadTitleScene() {
   // The scene is already on its way out; a second request would save and load again.
   if (titleLoadedFlg) return;
   titleLoadedFlg = true;
-  GetComponent<CoinHolder>()->EndGame();
+  CoinHolder* bank = GetComponent<CoinHolder>();
+  VELMORA_ASSERT(bank != nullptr, "SceneTransition belongs on the object of the CoinHolder");
+  bank->EndGame();
   adMob->GetComponent<AdMobBanner>()->BannerViewDestroy();
   GetEngine().LoadScene("TitleScene");
 }
