@@ -1,4 +1,5 @@
 #include "content/SceneBuilders.h"
+#include "content/sounds/BackgroundMusic.h"
 
 namespace velmora {
 
@@ -19,6 +20,7 @@ void BuildGameScene(Scene& ioScene) {
   BuildBank(ioScene, context);
   BuildSlotMachine(ioScene, context);
   BuildGamePanels(ioScene, context);
+  AddBackgroundMusic(ioScene);
 }
 
 }  // namespace velmora

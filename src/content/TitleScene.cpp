@@ -5,6 +5,7 @@
 #include "content/Meshes.h"
 #include "content/PanelWidgets.h"
 #include "content/SceneBuilders.h"
+#include "content/sounds/BackgroundMusic.h"
 #include "i18n/TranslationTitleScene.h"
 #include "scenes/AdMobBanner.h"
 #include "scenes/TitleController.h"
@@ -124,6 +125,7 @@ Object* MenuButton(Scene& ioScene, Object& ioCanvas, TitleController& ioTitle, c
 
 void BuildTitleScene(Scene& ioScene) {
   AddCamera(ioScene);
+  AddBackgroundMusic(ioScene);
   Object& canvas = ioScene.CreateObject("Canvas");
   widget::Panel(ioScene, &canvas, "Background", {0.0f, 0.0f, kCanvasWidth, kCanvasHeight}, kBackground)
       .GetUi()
