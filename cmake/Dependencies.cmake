@@ -18,6 +18,9 @@ target_link_libraries(velmora_imgui INTERFACE ${IMGUI_LIBRARY} PkgConfig::SDL2 P
                                               ${CMAKE_DL_LIBS})
 
 find_path(STB_INCLUDE_DIR NAMES stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+# Debian's imgui leaves the stb rasterizer and rectangle packer it uses to libstb, which also writes PNGs.
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+target_link_libraries(velmora_imgui INTERFACE ${STB_LIBRARY})
 
 if(VELMORA_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -2,16 +2,71 @@
 
 #include <cstdio>
 
+#include "app/CommandLine.h"
+#include "app/WindowedGame.h"
+#include "platform/Engine.h"
+#include "platform/gl/PngFile.h"
+#include "platform/gl/Renderer.h"
+#include "platform/sdl/FrameClock.h"
+#include "platform/ui/UiRenderer.h"
+
 namespace velmora {
 
-int RunWindowed(const Options&) {
-  std::fprintf(stderr, "velmora: this build has no window yet; use --headless\n");
-  return 1;
+int RunWindowed(const Options& inOptions) {
+  WindowedGameDef def;
+  def.scene = inOptions.scene;
+  def.dataDir = inOptions.dataDir;
+  def.language = inOptions.language;
+  std::string error;
+  std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
+  if (!game) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 1;
+  }
+  FrameClock clock;
+  while (game->HandleEvents() && game->Frame(clock.Tick())) {
+  }
+  return 0;
 }
 
-int RunScreenshot(const Options&) {
-  std::fprintf(stderr, "velmora: this build has no window yet\n");
-  return 1;
+int RunScreenshot(const Options& inOptions) {
+  // A screenshot never touches the player's progress unless it is given a folder.
+  WindowedGameDef def;
+  def.scene = inOptions.scene;
+  def.hidden = true;
+  def.vsync = false;
+  def.sound = false;
+  def.seed = inOptions.seed;
+  def.persistent = !inOptions.dataDir.empty();
+  def.dataDir = inOptions.dataDir;
+  def.language = inOptions.language;
+  std::string error;
+  std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
+  if (!game) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 1;
+  }
+  for (long frame = 0; frame < inOptions.frames; ++frame) {
+    for (const ScriptedClick& click : inOptions.clicks) {
+      if (click.frame == frame) game->Tap({static_cast<float>(click.x), static_cast<float>(click.y)});
+    }
+    if (!game->HandleEvents() || !game->Frame(1.0f / 60.0f, false)) break;
+  }
+  int width = 0;
+  int height = 0;
+  const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
+  if (!WritePng(inOptions.screenshotFile, width, height, pixels)) {
+    std::fprintf(stderr, "velmora: cannot write '%s'\n", inOptions.screenshotFile.c_str());
+    return 1;
+  }
+  const RenderStats stats = game->GetRenderer().GetStats();
+  std::printf(
+      "screenshot %s: %dx%d, scene %s after %llu frames, %d draw calls (%d meshes, %d particles), %d UI draw "
+      "calls, %zu characters without a font\n",
+      inOptions.screenshotFile.c_str(), width, height, game->GetEngine().GetScene()->GetName().c_str(),
+      static_cast<unsigned long long>(game->GetEngine().GetFrameCount()), stats.drawCalls, stats.instances,
+      stats.particles, game->GetUi().GetDrawCalls(), game->GetUi().GetMissing().size());
+  return 0;
 }
 
 }  // namespace velmora

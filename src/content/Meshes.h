@@ -30,7 +30,9 @@ inline constexpr const char* kHalfPipe = "half_pipe";  ///< the lower half of a 
 /// in its own colours; the material's main colour or the element's colour tints it (white keeps it).
 namespace picture {
 // The strips wrap a kReelDrum seen from -z: at texture offset x = wrap((p - 4.5) / 21) the drum's front shows
-// strip entries p - 1, p, p + 1 from top to bottom (rows 0, 1, 2), entry p on the drum's centre line.
+// strip entries p - 1, p, p + 1 from top to bottom (rows 0, 1, 2), entry p on the drum's centre line. Each
+// entry takes 1/21 of the turn, so the three rows span heights -0.22..0.22 of the unit drum; its symbols look
+// square when the drum's x scale is about 0.37 times its y (and z) scale.
 inline constexpr const char* kReelStrip1 = "reel_strip_1";  ///< the left reel's symbols, for kReelDrum
 inline constexpr const char* kReelStrip2 = "reel_strip_2";  ///< the centre reel's
 inline constexpr const char* kReelStrip3 = "reel_strip_3";  ///< the right reel's

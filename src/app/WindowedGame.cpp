@@ -1,0 +1,213 @@
+#include "app/WindowedGame.h"
+
+#include <random>
+
+#include "app/Services.h"
+#include "content/Scenes.h"
+#include "i18n/TranslationTitleScene.h"
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/gl/Renderer.h"
+#include "platform/openal/OpenAlAudio.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/Window.h"
+#include "platform/sqlite/SqliteStore.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace velmora {
+
+namespace {
+
+const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
+
+}  // namespace
+
+std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
+                                  const std::vector<std::string>& inScenes) {
+  std::set<char32_t> characters;
+  const int language = TranslationTitleScene::languageNum;
+  for (int number = 1; number <= 9; ++number) {
+    MemoryStore store;
+    store.SetInt("languageNum", number);
+    TranslationTitleScene::languageNum = number;
+    SeededRandom random(1);
+    Log quiet;
+    quiet.SetSink([](std::string_view) {});
+    HeadlessApp app;
+    RecordingAudio audio;
+    HouseBannerService banners;
+    Engine engine({&store, &random, &quiet, &app, &audio, &banners, nullptr});
+    inRegisterScenes(engine);
+    for (const std::string& name : inScenes) {
+      if (!engine.HasScene(name)) continue;
+      engine.LoadScene(name);
+      engine.StepFrame(1.0f / 60.0f);
+      CollectCharacters(*engine.GetScene(), characters);
+    }
+  }
+  TranslationTitleScene::languageNum = language;
+  return characters;
+}
+
+struct WindowedGame::State {
+  Log log;
+  std::unique_ptr<SeededRandom> random;
+  std::unique_ptr<KeyValueStore> store;
+  DesktopApp app;
+  std::unique_ptr<AudioOutput> audio;
+  HouseBannerService banners;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiRenderer> ui;
+  UiInput input;
+  std::unique_ptr<Engine> engine;
+  Scene* scene = nullptr;
+
+  void Leave() {
+    engine->NotifyAppLeave();
+    store->Flush();
+  }
+};
+
+std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, std::string& outError) {
+  auto state = std::make_unique<State>();
+  if (inDef.logSink) state->log.SetSink(inDef.logSink);
+  state->random = std::make_unique<SeededRandom>(inDef.seed != 0 ? inDef.seed : std::random_device()());
+  if (inDef.sound)
+    state->audio = MakeOpenAlOutput(state->log);
+  else
+    state->audio = std::make_unique<RecordingAudio>();
+  if (inDef.persistent)
+    state->store = OpenProgressStore(ResolveDataDir(inDef.dataDir), state->log);
+  else
+    state->store = std::make_unique<MemoryStore>();
+
+  const std::function<void(Engine&)> registerScenes =
+      inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
+  const std::set<char32_t> characters =
+      GameCharacters(registerScenes, inDef.textScenes.empty() ? kGameScenes : inDef.textScenes);
+
+  WindowDef window;
+  window.hidden = inDef.hidden;
+  window.vsync = inDef.vsync;
+  state->window = Window::Open(window, outError);
+  if (!state->window) return nullptr;
+  const FontPlan symbols = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
+  state->renderer =
+      Renderer::Create(state->log, symbols.parts.empty() ? FontFile{} : symbols.parts[0].file, outError);
+  if (!state->renderer) return nullptr;
+  Renderer* renderer = state->renderer.get();
+  state->ui = UiRenderer::Create(
+      state->log, characters, [renderer](std::string_view inName) { return renderer->TextureOf(inName); },
+      outError);
+  if (!state->ui) return nullptr;
+
+  state->engine = std::make_unique<Engine>(EngineServices{state->store.get(), state->random.get(),
+                                                          &state->log, &state->app, state->audio.get(),
+                                                          &state->banners, ScenePhysicsFactory()});
+  registerScenes(*state->engine);
+  if (!state->engine->HasScene(inDef.scene)) {
+    outError = "unknown scene '" + inDef.scene + "'";
+    return nullptr;
+  }
+  if (inDef.language != 0) {
+    state->store->SetInt("languageNum", inDef.language);
+    TranslationTitleScene::languageNum = inDef.language;
+  }
+  state->engine->LoadScene(inDef.scene);
+  state->scene = state->engine->GetScene();
+  return std::unique_ptr<WindowedGame>(new WindowedGame(std::move(state)));
+}
+
+WindowedGame::WindowedGame(std::unique_ptr<State> inState) : mState(std::move(inState)) {}
+
+WindowedGame::~WindowedGame() {
+  // The scene goes before the services its components use, the UI and renderer before the window's context.
+  mState->engine.reset();
+  mState->ui.reset();
+  mState->renderer.reset();
+}
+
+bool WindowedGame::HandleEvents() {
+  State& s = *mState;
+  const WindowEvents events = s.window->Poll(s.engine->GetInput());
+  Scene& scene = *s.engine->GetScene();
+  for (const PointerEvent& pointer : events.pointer) {
+    const Vec2 point = ScreenToCanvas(pointer.position, s.window->GetWidth(), s.window->GetHeight());
+    switch (pointer.kind) {
+      case PointerEvent::Kind::Down:
+        s.input.Press(scene, *s.engine, pointer.fingerId, point);
+        break;
+      case PointerEvent::Kind::Move:
+        s.input.Move(scene, *s.engine, pointer.fingerId, point);
+        break;
+      case PointerEvent::Kind::Up:
+        s.input.Release(scene, *s.engine, pointer.fingerId, point);
+        break;
+    }
+  }
+  if (events.leaving || events.quit) s.Leave();
+  return !events.quit;
+}
+
+bool WindowedGame::Frame(float inFrameTime, bool inPresent) {
+  State& s = *mState;
+  s.engine->StepFrame(inFrameTime);
+  if (s.engine->GetScene() != s.scene) {
+    s.scene = s.engine->GetScene();
+    s.input.Reset();
+  }
+  s.renderer->BeginFrame(s.window->GetDrawableWidth(), s.window->GetDrawableHeight());
+  s.renderer->DrawScene(*s.scene, s.engine->GetRunningTime());
+  s.ui->Draw(*s.scene, s.input, s.banners.GetBanners(), s.renderer->GetFit());
+  if (inPresent) {
+    s.renderer->Present();
+    s.window->SwapBuffers();
+  }
+  if (s.app.IsQuitRequested()) {
+    s.Leave();
+    return false;
+  }
+  return true;
+}
+
+void WindowedGame::Tap(Vec2 inWindowPoint) {
+  mState->window->PostTap(inWindowPoint);
+}
+
+std::vector<uint8_t> WindowedGame::ReadPixels(int& outWidth, int& outHeight) const {
+  const CanvasFit fit = mState->renderer->GetFit();
+  outWidth = fit.width;
+  outHeight = fit.height;
+  return mState->renderer->ReadPixels();
+}
+
+bool WindowedGame::ProjectToWindow(Vec3 inWorld, Vec2& outWindowPoint) const {
+  Vec2 pixel;
+  if (!mState->renderer->Project(inWorld, pixel)) return false;
+  const float toPoints = static_cast<float>(mState->window->GetWidth()) /
+                         static_cast<float>(std::max(mState->window->GetDrawableWidth(), 1));
+  outWindowPoint = pixel * toPoints;
+  return true;
+}
+
+Engine& WindowedGame::GetEngine() {
+  return *mState->engine;
+}
+
+Renderer& WindowedGame::GetRenderer() {
+  return *mState->renderer;
+}
+
+UiRenderer& WindowedGame::GetUi() {
+  return *mState->ui;
+}
+
+Window& WindowedGame::GetWindow() {
+  return *mState->window;
+}
+
+}  // namespace velmora

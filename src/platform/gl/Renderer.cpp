@@ -1,0 +1,667 @@
+#include "platform/gl/Renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/gl/MeshGen.h"
+#include "platform/gl/Particles.h"
+#include "platform/ui/Pictures.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kMeshVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iMain;
+layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec4 iOffset;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vWorld = world.xyz;
+  vUv = aUv + iOffset.xy;
+  vColor = aColor * iMain;
+  vEmission = iEmission.rgb;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPosition;
+uniform int uBlended;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  if (uBlended == 0 && texel.a < 0.5) discard;
+  vec4 base = texel * vColor;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = -uLightDirection;
+  float diffuse = max(dot(n, l), 0.0);
+  vec3 v = normalize(uCameraPosition - vWorld);
+  float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * 0.35;
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 rgb = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular + vEmission;
+  fragColor = vec4(rgb, uBlended == 1 ? base.a : 1.0);
+}
+)";
+
+constexpr const char* kBackgroundVertexShader = R"(#version 330 core
+out float vHeight;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vHeight = corner.y;
+  gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kBackgroundFragmentShader = R"(#version 330 core
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0);
+}
+)";
+
+constexpr const char* kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 iCentre;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec2 iSpin;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) - 0.5;
+  float c = cos(iSpin.x);
+  float s = sin(iSpin.x);
+  vec2 turned = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y);
+  vec3 world = iCentre.xyz + (uRight * turned.x + uUp * turned.y) * iCentre.w;
+  vUv = vec2((corner.x + 0.5 + iSpin.y) * 0.5, 0.5 - corner.y);
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(uAtlas, vUv);
+  float a = texel.a * vColor.a;
+  fragColor = vec4(texel.rgb * vColor.rgb * a, a);
+}
+)";
+
+/// Per-instance data of the mesh shader, in the order of its instance attributes.
+struct InstanceData {
+  glm::mat4 model;
+  Color main;
+  Color emission;
+  glm::vec4 offset;
+};
+
+struct ParticleData {
+  glm::vec4 centre;  ///< xyz and size
+  Color color;
+  glm::vec2 spin;  ///< rotation, atlas cell
+};
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+  GLsizei indexCount = 0;
+};
+
+GLuint Compile(GLenum inKind, const char* inSource, std::string& outError) {
+  const GLuint shader = glCreateShader(inKind);
+  glShaderSource(shader, 1, &inSource, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    outError = std::string("shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* inVertex, const char* inFragment, std::string& outError) {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, inVertex, outError);
+  const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, inFragment, outError) : 0;
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    outError = std::string("shader program does not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+GLuint Upload(const Picture& inPicture) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, inPicture.width, inPicture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               inPicture.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint wrap = inPicture.wraps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, inPicture.wraps ? GL_CLAMP_TO_EDGE : wrap);
+  return texture;
+}
+
+/// The particle atlas: a soft glow on the left, a star on the right.
+Picture ParticleAtlas(const FontFile& inFont) {
+  const std::optional<Picture> glow = PaintPicture("glow", inFont);
+  const std::optional<Picture> star = PaintPicture("star_shape", inFont);
+  Picture atlas;
+  atlas.width = glow->width + star->width;
+  atlas.height = glow->height;
+  atlas.rgba.resize(static_cast<size_t>(atlas.width * atlas.height * 4));
+  for (int y = 0; y < atlas.height; ++y) {
+    std::copy_n(&glow->rgba[static_cast<size_t>(y * glow->width * 4)], glow->width * 4,
+                &atlas.rgba[static_cast<size_t>(y * atlas.width * 4)]);
+    std::copy_n(&star->rgba[static_cast<size_t>(y * star->width * 4)], star->width * 4,
+                &atlas.rgba[static_cast<size_t>((y * atlas.width + glow->width) * 4)]);
+  }
+  return atlas;
+}
+
+/// The key of an emitter: the object and its handle, so a new object in a reused slot starts afresh.
+struct EmitterKey {
+  const Object* object;
+  uint32_t index;
+  uint32_t generation;
+  friend bool operator==(const EmitterKey&, const EmitterKey&) = default;
+};
+struct EmitterKeyHash {
+  size_t operator()(const EmitterKey& inKey) const {
+    return std::hash<const void*>()(inKey.object) ^ (static_cast<size_t>(inKey.index) << 20) ^
+           inKey.generation;
+  }
+};
+
+}  // namespace
+
+struct Renderer::State {
+  Log* log = nullptr;
+  FontFile symbolFont;
+  GLuint meshProgram = 0;
+  GLuint backgroundProgram = 0;
+  GLuint particleProgram = 0;
+  GLuint emptyVao = 0;
+  GLuint instanceBuffer = 0;
+  GLuint particleVao = 0;
+  GLuint particleBuffer = 0;
+  GLuint whiteTexture = 0;
+  GLuint particleAtlas = 0;
+  GLuint framebuffer = 0;
+  GLuint colorTexture = 0;
+  GLuint depthBuffer = 0;
+  int targetWidth = 0;
+  int targetHeight = 0;
+  std::map<std::string, GpuMesh, std::less<>> meshes;
+  std::map<std::string, GLuint, std::less<>> textures;
+  std::unordered_set<std::string> reported;
+  std::unordered_map<EmitterKey, double, EmitterKeyHash> emitters;
+  // Reused every frame.
+  std::map<std::pair<const GpuMesh*, GLuint>, std::vector<InstanceData>> batches;
+  struct Blended {
+    float depth;
+    const GpuMesh* mesh;
+    GLuint texture;
+    InstanceData data;
+  };
+  std::vector<Blended> blended;
+  std::vector<InstanceData> upload;
+  std::vector<ParticleSprite> sprites;
+  std::vector<ParticleData> particleUpload;
+
+  void Report(const std::string& inLine) {
+    if (reported.insert(inLine).second) log->Write(inLine);
+  }
+
+  const GpuMesh* MeshOf(const std::string& inName) {
+    auto found = meshes.find(inName);
+    if (found != meshes.end()) return found->second.vao != 0 ? &found->second : nullptr;
+    GpuMesh& mesh = meshes[inName];
+    std::optional<MeshData> data = GenerateMesh(inName);
+    if (!data) {
+      Report("renderer: no mesh named '" + inName + "'");
+      return nullptr;
+    }
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)),
+                 data->vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data->indices.size());
+    // The instance attributes read the shared instance buffer; each batch points them at its own range.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint attribute = 4; attribute <= 10; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribDivisor(attribute, 1);
+    }
+    glBindVertexArray(0);
+    return &mesh;
+  }
+
+  GLuint TextureOf(std::string_view inName) {
+    if (inName.empty()) return whiteTexture;
+    auto found = textures.find(inName);
+    if (found != textures.end()) return found->second;
+    std::optional<Picture> picture = PaintPicture(inName, symbolFont);
+    GLuint texture = 0;
+    if (picture)
+      texture = Upload(*picture);
+    else
+      Report("renderer: no picture named '" + std::string(inName) + "'");
+    textures.emplace(std::string(inName), texture);
+    return texture;
+  }
+
+  void PointInstances(size_t inFirst) {
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = inFirst * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column) {
+      glVertexAttribPointer(
+          4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, main)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, offset)));
+  }
+
+  void ResizeTarget(int inWidth, int inHeight) {
+    if (inWidth == targetWidth && inHeight == targetHeight && framebuffer != 0) return;
+    targetWidth = inWidth;
+    targetHeight = inHeight;
+    if (framebuffer == 0) {
+      glGenFramebuffers(1, &framebuffer);
+      glGenTextures(1, &colorTexture);
+      glGenRenderbuffers(1, &depthBuffer);
+    }
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, inWidth, inHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, inWidth, inHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+  }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(Log& ioLog, FontFile inSymbolFont, std::string& outError) {
+  auto state = std::make_unique<State>();
+  state->log = &ioLog;
+  state->symbolFont = std::move(inSymbolFont);
+  state->meshProgram = Link(kMeshVertexShader, kMeshFragmentShader, outError);
+  if (state->meshProgram == 0) return nullptr;
+  state->backgroundProgram = Link(kBackgroundVertexShader, kBackgroundFragmentShader, outError);
+  if (state->backgroundProgram == 0) return nullptr;
+  state->particleProgram = Link(kParticleVertexShader, kParticleFragmentShader, outError);
+  if (state->particleProgram == 0) return nullptr;
+  glGenVertexArrays(1, &state->emptyVao);
+  glGenBuffers(1, &state->instanceBuffer);
+  glGenVertexArrays(1, &state->particleVao);
+  glGenBuffers(1, &state->particleBuffer);
+  glBindVertexArray(state->particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, state->particleBuffer);
+  const GLsizei stride = sizeof(ParticleData);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleData, centre)));
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleData, color)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleData, spin)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+  Picture white;
+  white.width = 1;
+  white.height = 1;
+  white.rgba = {255, 255, 255, 255};
+  white.wraps = true;
+  state->whiteTexture = Upload(white);
+  state->particleAtlas = Upload(ParticleAtlas(state->symbolFont));
+  return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
+}
+
+Renderer::Renderer(std::unique_ptr<State> inState) : mState(std::move(inState)) {}
+
+Renderer::~Renderer() {
+  State& s = *mState;
+  for (auto& [name, mesh] : s.meshes) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+  }
+  for (auto& [name, texture] : s.textures)
+    glDeleteTextures(1, &texture);
+  glDeleteTextures(1, &s.whiteTexture);
+  glDeleteTextures(1, &s.particleAtlas);
+  glDeleteTextures(1, &s.colorTexture);
+  glDeleteRenderbuffers(1, &s.depthBuffer);
+  glDeleteFramebuffers(1, &s.framebuffer);
+  glDeleteBuffers(1, &s.instanceBuffer);
+  glDeleteBuffers(1, &s.particleBuffer);
+  glDeleteVertexArrays(1, &s.emptyVao);
+  glDeleteVertexArrays(1, &s.particleVao);
+  glDeleteProgram(s.meshProgram);
+  glDeleteProgram(s.backgroundProgram);
+  glDeleteProgram(s.particleProgram);
+}
+
+void Renderer::BeginFrame(int inWidth, int inHeight) {
+  mState->ResizeTarget(std::max(inWidth, 1), std::max(inHeight, 1));
+  mFit = FitCanvas(mState->targetWidth, mState->targetHeight);
+  mStats = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, mState->framebuffer);
+  glViewport(0, 0, mState->targetWidth, mState->targetHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::DrawScene(const Scene& inScene, double inTime) {
+  State& s = *mState;
+  // The canvas's fit in GL's bottom-up pixels.
+  const int viewX = static_cast<int>(std::lround(mFit.left));
+  const int viewWidth = static_cast<int>(std::lround(kCanvasWidth * mFit.scale));
+  const int viewHeight = static_cast<int>(std::lround(kCanvasHeight * mFit.scale));
+  const int viewY = s.targetHeight - static_cast<int>(std::lround(mFit.top)) - viewHeight;
+  glViewport(viewX, viewY, viewWidth, viewHeight);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(s.backgroundProgram);
+  glUniform3f(glGetUniformLocation(s.backgroundProgram, "uTop"), 0.05f, 0.06f, 0.16f);
+  glUniform3f(glGetUniformLocation(s.backgroundProgram, "uBottom"), 0.16f, 0.08f, 0.2f);
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++mStats.drawCalls;
+
+  // The camera: the main camera's place and turn, looking along its +z with x to the right and y up.
+  Vec3 eye(0.0f, 3.0f, -12.5f);
+  Quat turn = kIdentityRotation;
+  bool haveCamera = false;
+  inScene.ForEachObject([&](const Object& object) {
+    if (!haveCamera && object.GetTag() == "MainCamera" && !object.IsDestroyed() && object.IsActive()) {
+      eye = object.GetWorldPosition();
+      turn = object.GetWorldRotation();
+      haveCamera = true;
+    }
+  });
+  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
+  const glm::mat4 view = glm::inverse(cameraToWorld);
+  const float aspect = static_cast<float>(viewWidth) / static_cast<float>(std::max(viewHeight, 1));
+  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+  const glm::mat4 viewProjection = projection * view;
+  mViewProjection = viewProjection;
+  const Vec3 forward = turn * Vec3(0.0f, 0.0f, 1.0f);
+
+  for (auto& [key, list] : s.batches)
+    list.clear();
+  s.blended.clear();
+  s.sprites.clear();
+  std::unordered_set<EmitterKey, EmitterKeyHash> seen;
+  inScene.ForEachObject([&](const Object& object) {
+    if (object.IsDestroyed() || !object.IsActive()) return;
+    if (const ParticleSystem* effect = object.GetParticles()) {
+      const EmitterKey key{&object, object.GetHandle().index, object.GetHandle().generation};
+      seen.insert(key);
+      auto [entry, isNew] = s.emitters.try_emplace(key, inTime);
+      EmitParticles(*effect, object.GetWorldPosition(), static_cast<float>(inTime - entry->second),
+                    key.index * 7919u + key.generation, s.sprites);
+    }
+    const Renderable* renderable = object.GetRenderable();
+    if (renderable == nullptr || !renderable->material) return;
+    const GpuMesh* mesh = s.MeshOf(renderable->mesh);
+    if (mesh == nullptr) return;
+    const Material& material = *renderable->material;
+    const GLuint texture = s.TextureOf(material.texture);
+    InstanceData data{object.GetWorldMatrix(), material.mainColor, material.emissionColor,
+                      glm::vec4(material.textureOffset, 0.0f, 0.0f)};
+    if (material.transparent || material.mainColor.a < 0.999f) {
+      if (material.mainColor.a <= 0.0f) return;
+      const float depth = glm::dot(Vec3(data.model[3]) - eye, forward);
+      s.blended.push_back({depth, mesh, texture, data});
+    } else {
+      s.batches[{mesh, texture}].push_back(data);
+    }
+  });
+  std::erase_if(s.emitters, [&](const auto& entry) { return !seen.contains(entry.first); });
+
+  // One buffer holds every instance of the frame: the opaque batches, then the blended ones far to near.
+  s.upload.clear();
+  std::vector<std::tuple<const GpuMesh*, GLuint, size_t, size_t>> draws;
+  for (const auto& [key, list] : s.batches) {
+    if (list.empty()) continue;
+    draws.emplace_back(key.first, key.second, s.upload.size(), list.size());
+    s.upload.insert(s.upload.end(), list.begin(), list.end());
+  }
+  const size_t opaqueDraws = draws.size();
+  std::sort(s.blended.begin(), s.blended.end(),
+            [](const auto& a, const auto& b) { return a.depth > b.depth; });
+  for (const State::Blended& item : s.blended) {
+    if (draws.size() > opaqueDraws) {
+      auto& [mesh, texture, first, count] = draws.back();
+      if (mesh == item.mesh && texture == item.texture) {
+        ++count;
+        s.upload.push_back(item.data);
+        continue;
+      }
+    }
+    draws.emplace_back(item.mesh, item.texture, s.upload.size(), 1);
+    s.upload.push_back(item.data);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.upload.size() * sizeof(InstanceData)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.upload.size() * sizeof(InstanceData)),
+                  s.upload.data());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The left-handed projection mirrors the meshes' outward winding on the screen.
+  glFrontFace(GL_CW);
+  glUseProgram(s.meshProgram);
+  glUniformMatrix4fv(glGetUniformLocation(s.meshProgram, "uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(viewProjection));
+  const Vec3 light = glm::normalize(Vec3(-0.32f, -0.77f, 0.56f));
+  glUniform3fv(glGetUniformLocation(s.meshProgram, "uLightDirection"), 1, glm::value_ptr(light));
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uLightColor"), 0.85f, 0.82f, 0.76f);
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uSky"), 0.45f, 0.46f, 0.55f);
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uGround"), 0.22f, 0.2f, 0.22f);
+  glUniform3fv(glGetUniformLocation(s.meshProgram, "uCameraPosition"), 1, glm::value_ptr(eye));
+  glUniform1i(glGetUniformLocation(s.meshProgram, "uTexture"), 0);
+  const GLint blendedLocation = glGetUniformLocation(s.meshProgram, "uBlended");
+  glUniform1i(blendedLocation, 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const auto& [mesh, texture, first, count] = draws[i];
+    if (i == opaqueDraws) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glUniform1i(blendedLocation, 1);
+    }
+    glBindVertexArray(mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    s.PointInstances(first);
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : s.whiteTexture);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++mStats.drawCalls;
+    mStats.instances += static_cast<int>(count);
+  }
+
+  if (!s.sprites.empty()) {
+    s.particleUpload.clear();
+    for (const ParticleSprite& sprite : s.sprites) {
+      s.particleUpload.push_back({glm::vec4(sprite.position, sprite.size), sprite.color,
+                                  glm::vec2(sprite.rotation, static_cast<float>(sprite.cell))});
+    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.particleProgram);
+    glUniformMatrix4fv(glGetUniformLocation(s.particleProgram, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    const Vec3 right = turn * Vec3(1.0f, 0.0f, 0.0f);
+    const Vec3 up = turn * Vec3(0.0f, 1.0f, 0.0f);
+    glUniform3fv(glGetUniformLocation(s.particleProgram, "uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(glGetUniformLocation(s.particleProgram, "uUp"), 1, glm::value_ptr(up));
+    glUniform1i(glGetUniformLocation(s.particleProgram, "uAtlas"), 0);
+    glBindTexture(GL_TEXTURE_2D, s.particleAtlas);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleUpload.size() * sizeof(ParticleData)),
+                 s.particleUpload.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.particleUpload.size()));
+    ++mStats.drawCalls;
+    mStats.particles = static_cast<int>(s.particleUpload.size());
+  }
+
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, s.targetWidth, s.targetHeight);
+}
+
+void Renderer::Present() {
+  State& s = *mState;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, s.targetWidth, s.targetHeight, 0, 0, s.targetWidth, s.targetHeight,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> Renderer::ReadPixels() const {
+  const State& s = *mState;
+  std::vector<uint8_t> pixels(static_cast<size_t>(s.targetWidth * s.targetHeight * 4));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, s.targetWidth, s.targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's rows run from the bottom.
+  const size_t row = static_cast<size_t>(s.targetWidth * 4);
+  for (int y = 0; y < s.targetHeight / 2; ++y) {
+    std::swap_ranges(
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(s.targetHeight - 1 - y) * row));
+  }
+  return pixels;
+}
+
+bool Renderer::Project(Vec3 inWorld, Vec2& outPixel) const {
+  const glm::vec4 clip = mViewProjection * glm::vec4(inWorld, 1.0f);
+  if (clip.w <= 0.0f) return false;
+  const Vec2 ndc = Vec2(clip) / clip.w;
+  outPixel = mFit.ToPixels({(ndc.x * 0.5f + 0.5f) * kCanvasWidth, (0.5f - ndc.y * 0.5f) * kCanvasHeight});
+  return true;
+}
+
+unsigned Renderer::TextureOf(std::string_view inName) {
+  return mState->TextureOf(inName);
+}
+
+}  // namespace velmora
