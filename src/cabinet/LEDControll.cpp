@@ -16,8 +16,6 @@ void Paint(Object* ioLamp, Color inColor) {
 
 }  // namespace
 
-LEDControll::LEDControll() = default;
-
 void LEDControll::OnCreate() {
   VELMORA_ASSERT(LEDNowObj.size() >= 2, "give the LED controller both now lamps");
   VELMORA_ASSERT(LEDObj.size() >= 11,

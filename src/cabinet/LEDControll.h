@@ -25,8 +25,6 @@ enum LEDStateCode : int {
 /// now lamps, the machine lamps and the nine reel lamps. Colour lamps glow through their material's emission.
 class LEDControll : public Component {
  public:
-  LEDControll();
-
   void OnCreate() override;
   void OnFrame() override;
 

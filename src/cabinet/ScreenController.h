@@ -24,8 +24,10 @@ class ScreenController : public Component {
   /// Destroys the objects the last production made.
   void DestroyImage();
 
-  Object* screenBlackObj = nullptr;            ///< the dark overlay; its material's alpha is its darkness
-  std::vector<TemplateRef> imageTemplates;     ///< role pictures for production 10, by picture number
+  Object* screenBlackObj = nullptr;  ///< the dark overlay; its material's alpha is its darkness
+  /// Role pictures for production 10, by picture number. A picture fades through the material of its object,
+  /// or of its first drawn child when the object has none.
+  std::vector<TemplateRef> imageTemplates;
   std::vector<TemplateRef> particleTemplates;  ///< effects for production 20, by picture number
 
  private:
