@@ -74,9 +74,13 @@ struct SimulationReport {
   std::string ToSvg() const;
 };
 
+class Scene;
+
+/// Called once per game second with the minutes played and the scene as it stands (progress, soak checks).
+using SimulationProgress = std::function<void(double inMinutesDone, const Scene& inScene)>;
+
 /// Plays "GameScene" headless like a player: taps at random places of the drop strip at the given rate,
 /// takes the refill offer when the bank is empty, touches nothing else.
-SimulationReport Simulate(const Options& inOptions,
-                          const std::function<void(double inMinutesDone)>& inProgress);
+SimulationReport Simulate(const Options& inOptions, const SimulationProgress& inProgress);
 
 }  // namespace velmora
