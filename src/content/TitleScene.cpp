@@ -41,7 +41,6 @@ constexpr Color kLetterGlow{0.45f, 0.3f, 0.02f, 1.0f};
 constexpr Color kShadowColor{0.45f, 0.12f, 0.05f, 1.0f};
 constexpr Color kFrameColor{0.9f, 0.9f, 0.95f, 1.0f};
 constexpr Color kOuterColors[] = {{1.0f, 0.25f, 0.25f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f}};
-constexpr Color kBackground{0.04f, 0.03f, 0.09f, 1.0f};
 
 /// One title word: a group object with a CharGroup listing its letters, each letter an object whose
 /// children are the small cubes of its grid.
@@ -127,10 +126,6 @@ void BuildTitleScene(Scene& ioScene) {
   AddCamera(ioScene);
   AddBackgroundMusic(ioScene);
   Object& canvas = ioScene.CreateObject("Canvas");
-  widget::Panel(ioScene, &canvas, "Background", {0.0f, 0.0f, kCanvasWidth, kCanvasHeight}, kBackground)
-      .GetUi()
-      ->raycastTarget = false;
-
   AdMobBanner& banner = widget::Banner(ioScene);
   TitleController& title = ioScene.CreateObject("TitleController").AddComponent<TitleController>();
   title.adMob = &banner.GetObject();
