@@ -56,6 +56,9 @@ class SlotRig {
     return positions;
   }
 
+  /// The text a data-panel field shows.
+  std::string PanelText(const Object* inText) const { return inText->GetUi()->text; }
+
   float WallOffset() const { return wallBody->GetWorldPosition().z - kWallZ; }
 
   TestEngine run;
@@ -80,6 +83,14 @@ class SlotRig {
     lamp.SetLocalPosition(inPosition);
     lamp.SetRenderable("disc", std::make_shared<Material>());
     return lamp;
+  }
+
+  static Object& Text(Scene& ioScene, std::string inName) {
+    Object& text = ioScene.CreateObject(std::move(inName));
+    UiElement element;
+    element.kind = UiKind::Text;
+    text.SetUi(element);
+    return text;
   }
 
   static Object& Character(Scene& ioScene, const std::string& inName) {
@@ -121,6 +132,10 @@ class SlotRig {
 
     controller->AddComponent<CoinHolder>();
     panel = &controller->AddComponent<DataDisplay>();
+    panel->totalGameText = &Text(ioScene, "TotalGameText");
+    panel->barTotalText = &Text(ioScene, "BarTotalText");
+    panel->sevenTotalText = &Text(ioScene, "SevenTotalText");
+    panel->seven2TotalText = &Text(ioScene, "Seven2TotalText");
     records = &controller->AddComponent<DataManagement>();
 
     payout = &controller->AddComponent<Payout>();
