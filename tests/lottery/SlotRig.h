@@ -11,6 +11,7 @@
 #include "cabinet/CharGroup.h"
 #include "cabinet/DisplayController.h"
 #include "cabinet/LEDControll.h"
+#include "cabinet/ScreenController.h"
 #include "lottery/GameController.h"
 #include "playfield/MovingWall.h"
 #include "playfield/Payout.h"
@@ -152,6 +153,13 @@ class SlotRig {
     wallBody->SetBody(body);
     wall.movingWall = {wallBody};
     wall.speed = 0.5f;
+
+    ScreenController& screen = controller->AddComponent<ScreenController>();
+    screen.screenBlackObj = &Lamp(ioScene, "ScreenBlack", {0.0f, 6.5f, 3.8f});
+    for (const char* name : {"BarPicture", "SevenPicture", "Seven1Picture"}) {
+      screen.imageTemplates.push_back(MakeTemplate(
+          name, [](Object& picture) { picture.SetRenderable("quad", std::make_shared<Material>()); }));
+    }
 
     lottery = &controller->AddComponent<GameController>();
     lottery->gameController = controller;

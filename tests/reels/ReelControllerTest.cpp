@@ -237,6 +237,31 @@ TEST(ReelControllerTest, BonusEntryByKindInsideAndOutsideABonus) {
   }
 }
 
+// The cabinet screen shows the won role's picture as the bonus sound starts.
+TEST(ReelControllerTest, BonusStartShowsTheRolePictureOnTheScreen) {
+  struct Case {
+    int role;
+    const char* picture;
+  } cases[] = {
+      {RoleCode::Bar, "BarPicture"}, {RoleCode::Seven, "SevenPicture"}, {RoleCode::Seven1, "Seven1Picture"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    SlotRig rig;
+    rig.lottery->SetBonusGameCount(-1);
+    rig.reels->LeverOn(c.role, 0.1f, 0.1f, 0.1f, 16, 100, 1);
+    int rested = 0;
+    for (int frame = 1; frame < 60 * 6 && rig.Count(c.picture) == 0; ++frame) {
+      rig.Step();
+      if (rested == 0 && rig.reels->GetWindow().pos2 != 0 && rig.scrolls[1]->GetReelStopFlg() == 1)
+        rested = frame;
+      if (rig.Count(c.picture) > 0) {
+        EXPECT_NEAR((frame - rested) * kFrame, 0.5f, 2.5f * kFrame);
+      }
+    }
+    EXPECT_EQ(rig.Count(c.picture), 10);
+  }
+}
+
 TEST(ReelControllerTest, SecondSevenLightsDiagonalAndCentreRow) {
   SlotRig rig;
   rig.lottery->SetBonusGameCount(-1);
