@@ -1,10 +1,69 @@
+#include <array>
+#include <string>
+
+#include "content/Meshes.h"
 #include "content/SceneBuilders.h"
+#include "content/sounds/Sounds.h"
+#include "lottery/GameController.h"
+#include "reels/ReelController.h"
+#include "reels/UVScroll.h"
 
 namespace velmora {
 
+namespace {
+
+// About one turn of the strip a second, falling offsets: a frame moves 1.7 hundredths at 60 fps and 3.3 at
+// 30, well inside the 7-hundredth stop window.
+constexpr float kReelSpeed = -1.0f;
+
+// The three drums stand in the cabinet's reel window, behind the plane the screen effects use (z 3.85).
+constexpr float kReelSpacing = 1.2f;
+constexpr Vec3 kReelCentre{0.0f, 6.4f, 4.9f};
+constexpr Vec3 kReelScale{1.1f, 1.8f, 1.8f};
+
+constexpr std::array<const char*, 3> kStrips{picture::kReelStrip1, picture::kReelStrip2,
+                                             picture::kReelStrip3};
+
+}  // namespace
+
 void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext) {
-  (void)ioScene;
-  (void)ioContext;
+  Object& controller = *ioContext.controller;
+  if (controller.GetSoundSource() == nullptr) controller.AddSoundSource().name = controller.GetName();
+
+  GameController& lottery = controller.AddComponent<GameController>();
+  lottery.gameController = &controller;
+  lottery.LEDControll = &controller;
+  lottery.redParticleTemplate = ioContext.redParticleTemplate;
+  lottery.starParticleTemplate = ioContext.starParticleTemplate;
+  lottery.redSe = GetSound("red");
+  lottery.rainbowSe = GetSound("rainbow");
+  lottery.chanceSe = GetSound("chance");
+  lottery.gameGetSe = GetSound("game_get");
+
+  ReelController& reels = controller.AddComponent<ReelController>();
+  reels.gameControllObj = &controller;
+  reels.leverOnSe = GetSound("lever");
+  reels.replaySe = GetSound("replay");
+  reels.payoutSe = GetSound("payout");
+  reels.regularBonusSe = GetSound("bonus_regular");
+  reels.bigBonusSe = GetSound("bonus_big");
+
+  // Made after the reel sequence, so its creation places the strips before each captures its offset.
+  std::array<Object**, 3> slots{&reels.reel1Obj, &reels.reel2Obj, &reels.reel3Obj};
+  for (int i = 0; i < 3; ++i) {
+    Object& reel = ioScene.CreateObject("Reel" + std::to_string(i + 1));
+    reel.SetLocalPosition(kReelCentre + Vec3{kReelSpacing * static_cast<float>(i - 1), 0.0f, 0.0f});
+    reel.SetLocalScale(kReelScale);
+    // Each reel owns its material: the texture offset is the reel's whole position.
+    MaterialRef strip = MakeMaterial({1.0f, 1.0f, 1.0f, 1.0f});
+    strip->texture = kStrips[static_cast<size_t>(i)];
+    reel.SetRenderable(mesh::kReelDrum, strip);
+    SoundSource& stopSe = reel.AddSoundSource();
+    stopSe.clip = GetSound("reel_stop");
+    stopSe.name = reel.GetName();
+    reel.AddComponent<UVScroll>().scrollSpeedX = kReelSpeed;
+    *slots[static_cast<size_t>(i)] = &reel;
+  }
 }
 
 }  // namespace velmora
