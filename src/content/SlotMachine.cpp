@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "content/CabinetLayout.h"
 #include "content/Meshes.h"
 #include "content/SceneBuilders.h"
 #include "content/sounds/Sounds.h"
@@ -16,10 +17,10 @@ namespace {
 // 30, well inside the 7-hundredth stop window.
 constexpr float kReelSpeed = -1.0f;
 
-// The three drums stand in the cabinet's reel window, behind the plane the screen effects use (z 3.85).
-constexpr float kReelSpacing = 1.2f;
-constexpr Vec3 kReelCentre{0.0f, 6.4f, 4.9f};
-constexpr Vec3 kReelScale{1.1f, 1.8f, 1.8f};
+// The strip wraps the whole drum, 21 symbols around: a radius of 21 rows' height over 2 pi makes each
+// symbol as tall as a row of the window, so the front shows three rows.
+constexpr float kDrumRadius = 21.0f * cabinet::kReelRowHeight / (2.0f * 3.14159265f);
+constexpr Vec3 kReelScale{cabinet::kReelWidth, 2.0f * kDrumRadius, 2.0f * kDrumRadius};
 
 constexpr std::array<const char*, 3> kStrips{picture::kReelStrip1, picture::kReelStrip2,
                                              picture::kReelStrip3};
@@ -52,7 +53,7 @@ void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext) {
   std::array<Object**, 3> slots{&reels.reel1Obj, &reels.reel2Obj, &reels.reel3Obj};
   for (int i = 0; i < 3; ++i) {
     Object& reel = ioScene.CreateObject("Reel" + std::to_string(i + 1));
-    reel.SetLocalPosition(kReelCentre + Vec3{kReelSpacing * static_cast<float>(i - 1), 0.0f, 0.0f});
+    reel.SetLocalPosition({cabinet::kReelX[i], cabinet::kReelCentreY, cabinet::kReelFaceZ + kDrumRadius});
     reel.SetLocalScale(kReelScale);
     // Each reel owns its material: the texture offset is the reel's whole position.
     MaterialRef strip = MakeMaterial({1.0f, 1.0f, 1.0f, 1.0f});
