@@ -277,6 +277,7 @@ struct Renderer::State {
   std::vector<InstanceData> upload;
   std::vector<ParticleSprite> sprites;
   std::vector<ParticleData> particleUpload;
+  std::map<std::string, int, std::less<>> drawnByMesh;
 
   void Report(const std::string& inLine) {
     if (reported.insert(inLine).second) log->Write(inLine);
@@ -493,6 +494,7 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
 
   for (auto& [key, list] : s.batches)
     list.clear();
+  s.drawnByMesh.clear();
   s.blended.clear();
   s.sprites.clear();
   std::unordered_set<EmitterKey, EmitterKeyHash> seen;
@@ -510,11 +512,13 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
     const GpuMesh* mesh = s.MeshOf(renderable->mesh);
     if (mesh == nullptr) return;
     const Material& material = *renderable->material;
+    const bool blended = material.transparent || material.mainColor.a < 0.999f;
+    if (blended && material.mainColor.a <= 0.0f) return;
+    ++s.drawnByMesh[renderable->mesh];
     const GLuint texture = s.TextureOf(material.texture);
     InstanceData data{object.GetWorldMatrix(), material.mainColor, material.emissionColor,
                       glm::vec4(material.textureOffset, 0.0f, 0.0f)};
-    if (material.transparent || material.mainColor.a < 0.999f) {
-      if (material.mainColor.a <= 0.0f) return;
+    if (blended) {
       const float depth = glm::dot(Vec3(data.model[3]) - eye, forward);
       s.blended.push_back({depth, mesh, texture, data});
     } else {
@@ -650,6 +654,11 @@ std::vector<uint8_t> Renderer::ReadPixels() const {
         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(s.targetHeight - 1 - y) * row));
   }
   return pixels;
+}
+
+int Renderer::CountDrawn(std::string_view inMesh) const {
+  auto found = mState->drawnByMesh.find(inMesh);
+  return found != mState->drawnByMesh.end() ? found->second : 0;
 }
 
 bool Renderer::Project(Vec3 inWorld, Vec2& outPixel) const {

@@ -49,6 +49,8 @@ class Renderer {
   /// lay behind the camera.
   bool Project(Vec3 inWorld, Vec2& outPixel) const;
   RenderStats GetStats() const { return mStats; }
+  /// How many objects with this mesh the last frame drew.
+  int CountDrawn(std::string_view inMesh) const;
   /// The OpenGL texture of a generated picture, painted on first use; 0 for a name no picture has.
   unsigned TextureOf(std::string_view inName);
 
