@@ -1,10 +1,296 @@
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "content/Meshes.h"
+#include "content/PlayfieldLayout.h"
 #include "content/SceneBuilders.h"
+#include "content/sounds/Sounds.h"
+#include "playfield/CoinDestroyer.h"
+#include "playfield/Destroyer.h"
+#include "playfield/LeverOnZone.h"
+#include "playfield/MovingWall.h"
+#include "playfield/ParticleDestroy.h"
+#include "playfield/Payout.h"
+#include "playfield/Pusher.h"
+#include "playfield/Shooter.h"
+#include "playfield/TopBoard.h"
 
 namespace velmora {
 
+namespace {
+
+using namespace playfield;
+
+constexpr float kPocketWallThickness = 0.2f;
+constexpr float kLipTop = 0.3f;  ///< the pocket's outer walls rise above the floor: nothing flies out
+constexpr float kDividerThickness = 0.04f;
+constexpr float kChuteWallThickness = 0.1f;
+constexpr float kMovingWallInset = 0.005f;  ///< hidden just inside the side wall's faces at rest
+
+/// A box given by its two corners, as a body of the given type; drawn when a material is given.
+Object& AddBlock(Scene& ioScene, std::string inName, Vec3 inMin, Vec3 inMax, BodyType inType,
+                 const MaterialRef& inMaterial, float inFriction = kPieceFriction) {
+  Object& block = ioScene.CreateObject(std::move(inName));
+  block.SetLocalPosition((inMin + inMax) * 0.5f);
+  BodyDef body;
+  body.type = inType;
+  body.shape.halfExtents = (inMax - inMin) * 0.5f;
+  body.friction = inFriction;
+  block.SetBody(body);
+  if (inMaterial) {
+    block.SetRenderable(mesh::kBox, inMaterial);
+    block.SetLocalScale(inMax - inMin);
+  }
+  return block;
+}
+
+/// An invisible trigger volume between two corners.
+Object& AddVolume(Scene& ioScene, std::string inName, Vec3 inMin, Vec3 inMax) {
+  Object& volume = ioScene.CreateObject(std::move(inName));
+  volume.SetLocalPosition((inMin + inMax) * 0.5f);
+  BodyDef body;
+  body.isTrigger = true;
+  body.shape.halfExtents = (inMax - inMin) * 0.5f;
+  volume.SetBody(body);
+  return volume;
+}
+
+/// A visual part without a body.
+Object& AddLook(Scene& ioScene, std::string inName, const char* inMesh, Vec3 inPosition, Vec3 inScale,
+                const MaterialRef& inMaterial) {
+  Object& look = ioScene.CreateObject(std::move(inName));
+  look.SetLocalPosition(inPosition);
+  look.SetLocalScale(inScale);
+  look.SetRenderable(inMesh, inMaterial);
+  return look;
+}
+
+BodyDef PieceBody(ShapeType inShape, Vec3 inHalfExtents, float inMass) {
+  BodyDef body;
+  body.type = BodyType::Dynamic;
+  body.shape.type = inShape;
+  body.shape.halfExtents = inHalfExtents;
+  body.mass = inMass;
+  body.friction = kPieceFriction;
+  body.restitution = kPieceRestitution;
+  return body;
+}
+
+TemplateRef PieceTemplate(std::string inName, BodyDef inBody, const char* inMesh, MaterialRef inMaterial) {
+  // The tag is the template's name: the pockets and the start hole tell pieces apart by it.
+  return MakeTemplate(inName, [inName, inBody, inMesh, inMaterial](Object& ioPiece) {
+    ioPiece.SetTag(inName);
+    ioPiece.SetBody(inBody);
+    ioPiece.SetRenderable(inMesh, inMaterial);
+  });
+}
+
+TemplateRef EffectTemplate(std::string inName, std::string inEffect, Color inColor) {
+  return MakeTemplate(std::move(inName), [inEffect, inColor](Object& ioEffect) {
+    ParticleSystem particles;
+    particles.effect = inEffect;
+    particles.duration = 1.0f;
+    particles.color = inColor;
+    ioEffect.SetParticles(particles);
+    ioEffect.AddComponent<ParticleDestroy>();
+  });
+}
+
+void MakeTemplates(GameSceneContext& ioContext) {
+  ioContext.coinTemplate = PieceTemplate(
+      "Coin", PieceBody(ShapeType::Cylinder, {kCoinRadius, kCoinHalfHeight, kCoinRadius}, kCoinMass),
+      mesh::kCoin, MakeMaterial({1.0f, 0.8f, 0.3f, 1.0f}, {0.12f, 0.08f, 0.0f, 1.0f}));
+  ioContext.greenGemTemplate =
+      PieceTemplate("GreenGem", PieceBody(ShapeType::Box, kGemHalfExtents, kGemMass), mesh::kGem,
+                    MakeMaterial({0.15f, 0.9f, 0.35f, 1.0f}, {0.0f, 0.25f, 0.05f, 1.0f}));
+  ioContext.redGemTemplate =
+      PieceTemplate("RedGem", PieceBody(ShapeType::Box, kGemHalfExtents, kGemMass), mesh::kGem,
+                    MakeMaterial({0.95f, 0.1f, 0.15f, 1.0f}, {0.25f, 0.0f, 0.02f, 1.0f}));
+  ioContext.redParticleTemplate = EffectTemplate("RedParticle", "red", {1.0f, 0.15f, 0.1f, 1.0f});
+  ioContext.starParticleTemplate = EffectTemplate("StarParticle", "star", {1.0f, 0.9f, 0.3f, 1.0f});
+}
+
+void BuildFloorAndWalls(Scene& ioScene) {
+  const MaterialRef floor = MakeMaterial({0.16f, 0.19f, 0.27f, 1.0f});
+  const float hw = kFieldHalfWidth;
+  // The boxes around the start hole, their tops flush.
+  AddBlock(ioScene, "FloorFront", {-hw, kFloorBottom, kFrontEdgeZ}, {hw, kFloorTop, kStartHoleFrontZ},
+           BodyType::Static, floor);
+  if (kStartHoleMinX > -hw) {
+    AddBlock(ioScene, "FloorLeft", {-hw, kFloorBottom, kStartHoleFrontZ},
+             {kStartHoleMinX, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
+  }
+  if (kStartHoleMaxX < hw) {
+    AddBlock(ioScene, "FloorRight", {kStartHoleMaxX, kFloorBottom, kStartHoleFrontZ},
+             {hw, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
+  }
+  AddBlock(ioScene, "FloorBack", {-hw, kFloorBottom, kStartHoleBackZ}, {hw, kFloorTop, kBackZ},
+           BodyType::Static, floor);
+
+  const MaterialRef acrylic = MakeMaterial({0.7f, 0.85f, 1.0f, 0.25f});
+  AddBlock(ioScene, "SideWallLeft", {-hw - kWallThickness, kWallBottom, kSideDropZ}, {-hw, kWallTop, kBackZ},
+           BodyType::Static, acrylic);
+  AddBlock(ioScene, "SideWallRight", {hw, kWallBottom, kSideDropZ}, {hw + kWallThickness, kWallTop, kBackZ},
+           BodyType::Static, acrylic);
+  AddBlock(ioScene, "BackWall", {-hw - kWallThickness, kBackWallBottom, kBackWallZ},
+           {hw + kWallThickness, kBackWallTop, kBackZ}, BodyType::Static,
+           MakeMaterial({0.45f, 0.08f, 0.12f, 1.0f}));
+}
+
+void BuildPusher(Scene& ioScene) {
+  const float hw = kFieldHalfWidth + kPusherOverlap;
+  Object& table = AddBlock(ioScene, "Pusher", {-hw, kPusherBottom, kPusherFrontZ},
+                           {hw, kPusherTop, kPusherFrontZ + kPusherDepth}, BodyType::Kinematic,
+                           MakeMaterial({0.75f, 0.78f, 0.84f, 1.0f}));
+  Pusher& pusher = table.AddComponent<Pusher>();
+  pusher.amplitude = kPusherAmplitude;
+  pusher.speed = kPusherSpeed;
+}
+
+void BuildUpperBoard(Scene& ioScene) {
+  // The board's top face runs from its low edge up into the back wall.
+  const Vec3 up{0.0f, std::sin(kBoardAngle), std::cos(kBoardAngle)};
+  const Vec3 normal{0.0f, std::cos(kBoardAngle), -std::sin(kBoardAngle)};
+  const Vec3 low{0.0f, kBoardLowY, kBoardLowZ};
+  const Vec3 size{2.0f * (kFieldHalfWidth + kPusherOverlap), kBoardThickness, kBoardLength};
+  Object& board = ioScene.CreateObject("TopBoard");
+  board.SetLocalPosition(low + up * (kBoardLength * 0.5f) - normal * (kBoardThickness * 0.5f));
+  board.SetLocalRotation(glm::angleAxis(-kBoardAngle, Vec3(1.0f, 0.0f, 0.0f)));
+  board.SetLocalScale(size);
+  board.SetRenderable(mesh::kBox, MakeMaterial({0.16f, 0.32f, 0.72f, 1.0f}));
+  BodyDef body;
+  body.shape.halfExtents = size * 0.5f;
+  body.friction = kBoardFriction;
+  body.reportCollisions = true;
+  board.SetBody(body);
+  board.AddSoundSource();
+  TopBoard& topBoard = board.AddComponent<TopBoard>();
+  topBoard.coinSe1 = GetSound("coin_strike1");
+  topBoard.coinSe2 = GetSound("coin_strike2");
+  topBoard.coinSe3 = GetSound("coin_strike3");
+}
+
+void BuildPockets(Scene& ioScene, GameSceneContext& ioContext) {
+  const float hw = kFieldHalfWidth;
+  const float outer = hw + kGutterWidth;
+  const float front = kFrontEdgeZ - kPocketDepth;
+  const MaterialRef dark = MakeMaterial({0.08f, 0.08f, 0.1f, 1.0f});
+
+  Object& pocket =
+      AddVolume(ioScene, "WinningPocket", {-hw, kDropBottom, front}, {hw, kDropTop, kFrontEdgeZ});
+  pocket.AddSoundSource();
+  CoinDestroyer& destroyer = pocket.AddComponent<CoinDestroyer>();
+  destroyer.coinHolder = ioContext.controller;
+  destroyer.reward = 1;
+  destroyer.getSe = {GetSound("pocket1"), GetSound("pocket2"), GetSound("pocket3")};
+
+  AddVolume(ioScene, "SideDropLeft", {-outer, kDropBottom, front}, {-hw, kDropTop, kSideDropZ})
+      .AddComponent<Destroyer>();
+  AddVolume(ioScene, "SideDropRight", {hw, kDropBottom, front}, {outer, kDropTop, kSideDropZ})
+      .AddComponent<Destroyer>();
+
+  // The pocket's box: an outer lip in front and at the sides, dividers between the pocket and the side drops,
+  // the back of the side drops under the walls' ends, and a tray under everything.
+  const float t = kPocketWallThickness;
+  AddBlock(ioScene, "PocketFront", {-outer - t, kCatchTop, front - t}, {outer + t, kLipTop, front},
+           BodyType::Static, dark);
+  AddBlock(ioScene, "GutterLeft", {-outer - t, kCatchTop, front}, {-outer, kLipTop, kSideDropZ + t},
+           BodyType::Static, dark);
+  AddBlock(ioScene, "GutterRight", {outer, kCatchTop, front}, {outer + t, kLipTop, kSideDropZ + t},
+           BodyType::Static, dark);
+  AddBlock(ioScene, "GutterBackLeft", {-outer, kCatchTop, kSideDropZ}, {-hw, kWallBottom, kSideDropZ + t},
+           BodyType::Static, dark);
+  AddBlock(ioScene, "GutterBackRight", {hw, kCatchTop, kSideDropZ}, {outer, kWallBottom, kSideDropZ + t},
+           BodyType::Static, dark);
+  AddBlock(ioScene, "DividerLeft", {-hw - kDividerThickness, kCatchTop, front},
+           {-hw, kDropTop + 0.2f, kFrontEdgeZ}, BodyType::Static, dark);
+  AddBlock(ioScene, "DividerRight", {hw, kCatchTop, front},
+           {hw + kDividerThickness, kDropTop + 0.2f, kFrontEdgeZ}, BodyType::Static, dark);
+  AddBlock(ioScene, "CatchTray", {-outer - t, kCatchTop - 0.3f, front - t}, {outer + t, kCatchTop, kBackZ},
+           BodyType::Static, dark);
+}
+
+void BuildStartHole(Scene& ioScene, GameSceneContext& ioContext) {
+  const float left = kStartHoleMinX;
+  const float right = kStartHoleMaxX;
+  Object& zone = AddVolume(ioScene, "StartHole", {left, kStartZoneBottom, kStartHoleFrontZ},
+                           {right, kStartZoneTop, kStartHoleBackZ});
+  zone.AddComponent<LeverOnZone>().gameController = ioContext.controller;
+
+  // A chute under the slot leads every piece that passed into a bin that takes it.
+  const MaterialRef dark = MakeMaterial({0.05f, 0.05f, 0.07f, 1.0f});
+  const float c = kChuteWallThickness;
+  const float top = kFloorBottom + 0.05f;
+  AddBlock(ioScene, "StartChuteLeft", {left - c, kCatchTop, kStartHoleFrontZ - c},
+           {left, top, kStartHoleBackZ + c}, BodyType::Static, dark);
+  AddBlock(ioScene, "StartChuteRight", {right, kCatchTop, kStartHoleFrontZ - c},
+           {right + c, top, kStartHoleBackZ + c}, BodyType::Static, dark);
+  AddBlock(ioScene, "StartChuteFront", {left, kCatchTop, kStartHoleFrontZ - c},
+           {right, top, kStartHoleFrontZ}, BodyType::Static, dark);
+  AddBlock(ioScene, "StartChuteBack", {left, kCatchTop, kStartHoleBackZ}, {right, top, kStartHoleBackZ + c},
+           BodyType::Static, dark);
+  AddVolume(ioScene, "StartBin", {left, kDropBottom, kStartHoleFrontZ},
+            {right, kStartBinTop, kStartHoleBackZ})
+      .AddComponent<Destroyer>();
+}
+
+void BuildMovingWalls(Scene& ioScene, GameSceneContext& ioContext) {
+  const MaterialRef gold = MakeMaterial({0.95f, 0.75f, 0.2f, 1.0f}, {0.2f, 0.14f, 0.0f, 1.0f});
+  const float inner = kFieldHalfWidth + kMovingWallInset;
+  const float outer = kFieldHalfWidth + kWallThickness - kMovingWallInset;
+  const float top = kWallTop - kMovingWallInset;
+  MovingWall& wall = ioContext.controller->AddComponent<MovingWall>();
+  wall.movingWall = {
+      &AddBlock(ioScene, "MovingWallLeft", {-outer, kDropTop + 0.05f, kMovingWallFrontZ},
+                {-inner, top, kMovingWallBackZ}, BodyType::Kinematic, gold),
+      &AddBlock(ioScene, "MovingWallRight", {inner, kDropTop + 0.05f, kMovingWallFrontZ},
+                {outer, top, kMovingWallBackZ}, BodyType::Kinematic, gold),
+  };
+  wall.speed = kMovingWallSpeed;
+}
+
+void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
+  Object& drop = ioScene.CreateObject("Shooter");
+  drop.SetLocalPosition(kShooterPosition);
+  // Turned to face the player: the push sends coins forward, off the upper board toward the pile.
+  drop.SetLocalRotation(glm::angleAxis(std::numbers::pi_v<float>, Vec3(0.0f, 1.0f, 0.0f)));
+  drop.AddSoundSource().clip = GetSound("coin_drop");
+  Shooter& shooter = drop.AddComponent<Shooter>();
+  shooter.coinTemplate = ioContext.coinTemplate;
+  shooter.shotSpeed = kShotSpeed;
+  shooter.shotTorque = kShotTorque;
+  shooter.baseWidth = kShooterBaseWidth;
+  shooter.coinHolder = ioContext.controller;
+  const MaterialRef metal = MakeMaterial({0.55f, 0.57f, 0.62f, 1.0f});
+  AddLook(ioScene, "ShooterRail", mesh::kBox, kShooterPosition + Vec3(0.0f, 0.2f, 0.0f),
+          {kShooterBaseWidth + 0.8f, 0.08f, 0.3f}, metal);
+
+  Payout& payout = ioContext.controller->AddComponent<Payout>();
+  payout.coinTemplate = ioContext.coinTemplate;
+  payout.greenGemTemplates = {ioContext.greenGemTemplate};
+  payout.redGemTemplates = {ioContext.redGemTemplate};
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "PaymentArea" + std::to_string(i + 1);
+    Object& chute = ioScene.CreateObject(name);
+    chute.SetLocalPosition(kChutePositions[i]);
+    payout.paymentArea.push_back(&chute);
+    AddLook(ioScene, name + "Tube", mesh::kCylinder, kChutePositions[i] + Vec3(0.0f, 0.4f, 0.0f),
+            {0.8f, 0.5f, 0.8f}, metal);
+  }
+}
+
+}  // namespace
+
 void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext) {
-  (void)ioScene;
-  (void)ioContext;
+  MakeTemplates(ioContext);
+  BuildFloorAndWalls(ioScene);
+  BuildPusher(ioScene);
+  BuildUpperBoard(ioScene);
+  BuildPockets(ioScene, ioContext);
+  BuildStartHole(ioScene, ioContext);
+  BuildMovingWalls(ioScene, ioContext);
+  BuildShooterAndChutes(ioScene, ioContext);
 }
 
 }  // namespace velmora
