@@ -82,7 +82,8 @@ TEST(StoreCrashTest, KilledAtRandomMomentsTheStoreHoldsTheLastFlushedBank) {
     // The flush after the last report may have committed before the kill; nothing older or half-written.
     EXPECT_TRUE(coins == reported || coins == reported + 1)
         << coins << " stored, " << reported << " reported";
-    EXPECT_EQ(store->GetInt("DebtCoin", -1), coins * 2) << "coins and debt are flushed together";
+    // A kill before the first flush leaves neither key, and both read as their default 0.
+    EXPECT_EQ(store->GetInt("DebtCoin", 0), coins * 2) << "coins and debt are flushed together";
     lastSeen = coins;
   }
   fs::remove_all(dir);

@@ -101,8 +101,9 @@ TEST_F(StoreFileTest, KeysWithQuotesAndDeletesSurviveARestart) {
 struct DamagedCase {
   const char* reason;
   std::function<void(const fs::path&)> damage;
-  bool movedAside;  ///< the file is kept beside, and the game starts from defaults
-  int coinsAfter;   ///< what "CoinHolder" reads after the damage
+  bool movedAside;       ///< the file is kept beside, and the game starts from defaults
+  int coinsAfter;        ///< what "CoinHolder" reads after the damage
+  const char* lineSays;  ///< what the one line tells the player; null when nothing was lost
 };
 
 TEST_F(StoreFileTest, DamagedFilesAreMovedAsideAndTheGameStartsFromDefaults) {
@@ -120,10 +121,11 @@ TEST_F(StoreFileTest, DamagedFilesAreMovedAsideAndTheGameStartsFromDefaults) {
     sqlite3_close(db);
   };
   const DamagedCase cases[] = {
-      {"garbage bytes instead of a database", garbage, true, 200},
-      {"a truncated file", truncated, true, 200},
-      {"a missing -wal file: the flushed bank was checkpointed at close", missingWal, false, 777},
-      {"a text value reads as absent, other keys stay", textValue, false, 200},
+      {"garbage bytes instead of a database", garbage, true, 200, "moved to"},
+      {"a truncated file", truncated, true, 200, "moved to"},
+      {"a missing -wal file: the flushed bank was checkpointed at close", missingWal, false, 777, nullptr},
+      {"a text value is dropped and named, other keys stay", textValue, false, 200,
+       "unreadable values under \"CoinHolder\";"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -143,19 +145,26 @@ TEST_F(StoreFileTest, DamagedFilesAreMovedAsideAndTheGameStartsFromDefaults) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt("CoinHolder", 200), c.coinsAfter)
         << "the bank must read as a default, never as garbage";
+    if (c.lineSays != nullptr) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.lineSays), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
     if (c.movedAside) {
       EXPECT_EQ(store->GetInt("DebtCoin", 0), 0);
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_NE(lines[0].find("moved to"), std::string::npos) << lines[0];
       EXPECT_FALSE(MovedAside().empty());
       store->SetInt("CoinHolder", 5);
       store->Flush();
       EXPECT_EQ(store->GetInt("CoinHolder", 0), 5) << "the fresh file must be usable";
     } else {
       EXPECT_EQ(store->GetInt("DebtCoin", 0), 200);
-      EXPECT_TRUE(lines.empty()) << lines.front();
       EXPECT_TRUE(MovedAside().empty());
     }
+    store.reset();
+    lines.clear();
+    OpenProgressStore(dir, log);
+    EXPECT_TRUE(lines.empty()) << "the damage is told once: " << lines.front();
   }
 }
 

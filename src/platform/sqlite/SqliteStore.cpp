@@ -28,6 +28,19 @@ std::string TimeStamp() {
   return text;
 }
 
+// A value of the wrong kind would read as absent, and the bank would quietly start again from its default;
+// the player is told which saved values were lost.
+void ReportUnreadableValues(SqliteStore& ioStore, Log& inLog) {
+  const std::vector<std::string> keys = ioStore.RemoveUnreadableValues();
+  if (keys.empty()) return;
+  std::string names;
+  for (const std::string& key : keys)
+    names += (names.empty() ? "\"" : ", \"") + key + "\"";
+  inLog.Write("Saved progress held unreadable values under " + names +
+              "; they start again from their defaults.");
+  ioStore.Flush();
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& inFile, std::string& outError) {
@@ -151,6 +164,21 @@ void SqliteStore::Flush() {
   }
 }
 
+std::vector<std::string> SqliteStore::RemoveUnreadableValues() {
+  std::vector<std::string> keys;
+  sqlite3_stmt* find = nullptr;
+  if (sqlite3_prepare_v2(mDb,
+                         "SELECT key FROM kv WHERE typeof(value) NOT IN ('integer', 'real') ORDER BY key", -1,
+                         &find, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(find) == SQLITE_ROW)
+      keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
+  }
+  sqlite3_finalize(find);
+  for (const std::string& key : keys)
+    DeleteKey(key);
+  return keys;
+}
+
 std::filesystem::path ResolveDataDir(const std::string& inOption) {
   if (!inOption.empty()) return inOption;
   if (const char* dir = std::getenv("VELMORA_DATA_DIR"); dir != nullptr && *dir != '\0') return dir;
@@ -167,7 +195,10 @@ std::unique_ptr<KeyValueStore> OpenProgressStore(const std::filesystem::path& in
   const std::filesystem::path file = inDataDir / kProgressFile;
   std::string error;
   if (!ec) {
-    if (auto store = SqliteStore::Open(file, error)) return store;
+    if (auto store = SqliteStore::Open(file, error)) {
+      ReportUnreadableValues(*store, inLog);
+      return store;
+    }
   } else {
     error = ec.message();
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Store.h"
 
@@ -28,6 +29,10 @@ class SqliteStore final : public KeyValueStore {
   void DeleteKey(std::string_view inKey) override;
   void Flush() override;
   bool HasKey(std::string_view inKey) override;
+
+  /// Removes every value of a kind the game never writes (text, bytes) and returns their keys; each then
+  /// reads as its default.
+  std::vector<std::string> RemoveUnreadableValues();
 
  private:
   explicit SqliteStore(sqlite3* inDb) : mDb(inDb) {}
