@@ -43,11 +43,15 @@ void GameController::OnCreate() {
   reservationAmount.fill(0);
   LED.fill(0);
   audioSource = GetObject().GetSoundSource();
+  reels = GetComponent<ReelController>();
+  ownDisplay = GetComponent<DisplayController>();
+  chanceDisplay = gameController != nullptr ? gameController->GetComponent<DisplayController>() : nullptr;
+  movingWall = GetComponent<MovingWall>();
+  leds = LEDControll != nullptr ? LEDControll->GetComponent<velmora::LEDControll>() : nullptr;
 }
 
 void GameController::OnFrame() {
   SetText(gameCountText, std::to_string(gameCount));
-  ReelController* reels = Reels();
   if (reservationAmount[0] != 0 && reels != nullptr && !reels->GetProductionFlg()) {
     Reserved();
   } else {
@@ -55,7 +59,7 @@ void GameController::OnFrame() {
       if (reservationAmount[i] == 0) LED[i] = 0;
     }
   }
-  if (velmora::LEDControll* leds = Leds())
+  if (leds != nullptr)
     leds->SetLEDState(LED[0], LED[1], LED[2], LED[3], LED[4], LED[5], LED[6], LED[7], LED[8], LED[9]);
 }
 
@@ -63,7 +67,6 @@ void GameController::AddReservation(int objType) {
   Random& random = GetRandom();
   const int n = random.Range(1, denominator);
   if (reservationAmount[0] == 0) GameStartDecrement();
-  ReelController* reels = Reels();
   const bool running = reels != nullptr && reels->GetProductionFlg();
 
   if (reservationAmount[ReservationAmountMax - 1] == 0 && running) {
@@ -161,14 +164,12 @@ void GameController::Reserved() {
   GetLog().Write("bonusGameCount = " + std::to_string(bonusGameCount));
 
   if (chanceDisplayDelay == 0) {
-    if (velmora::LEDControll* leds = Leds()) leds->SetMachineLEDState(2);
-    if (DisplayController* display = ChanceDisplay()) display->SetChanceZoneDisplay(true);
+    if (leds != nullptr) leds->SetMachineLEDState(2);
+    if (chanceDisplay != nullptr) chanceDisplay->SetChanceZoneDisplay(true);
     Play(chanceSe);
   } else if (chanceCount < 0) {
-    if (bonusGameCount < 0) {
-      if (velmora::LEDControll* leds = Leds()) leds->SetMachineLEDState(0);
-    }
-    if (DisplayController* display = ChanceDisplay()) display->SetChanceZoneDisplay(false);
+    if (bonusGameCount < 0 && leds != nullptr) leds->SetMachineLEDState(0);
+    if (chanceDisplay != nullptr) chanceDisplay->SetChanceZoneDisplay(false);
   }
 
   LEDNow = RunStepUp(QueuedNowStepUp(BandOf(*this, h), h), LED[0], kNowLamp);
@@ -216,7 +217,7 @@ void GameController::StartQueued(int inHead) {
 }
 
 void GameController::StartReels(int inRole, float inEndDeray, int inPayout) {
-  Reels()->LeverOn(inRole, kReelDeray, kReelDeray, kReelDeray, inEndDeray, inPayout, LEDNow);
+  reels->LeverOn(inRole, kReelDeray, kReelDeray, kReelDeray, inEndDeray, inPayout, LEDNow);
 }
 
 int GameController::RunLadder(std::span<const LadderStep> inLadder, int inLamp) {
@@ -261,17 +262,17 @@ void GameController::ChanceZoneStart() {
 }
 
 void GameController::CounterDisplayRefresh() {
-  if (DisplayController* display = OwnDisplay()) display->SetDisplayCount(bonusGameCount);
+  if (ownDisplay != nullptr) ownDisplay->SetDisplayCount(bonusGameCount);
 }
 
 void GameController::CloseStart() {
   CounterDisplayRefresh();
   if (bonusGameCount < 0) bonusGameCount = -1;
-  if (MovingWall* wall = Wall()) wall->SetMoveWallFlg(bonusGameCount >= 0);
+  if (movingWall != nullptr) movingWall->SetMoveWallFlg(bonusGameCount >= 0);
 }
 
 void GameController::OnRedSeParticle(int i) {
-  if (velmora::LEDControll* leds = Leds()) {
+  if (leds != nullptr) {
     SpawnEffect(redParticleTemplate,
                 GetObject().GetWorldPosition() + leds->GetLEDPosition(i) - Vec3{0.0f, 0.0f, kLampEffectLift});
   }
@@ -279,7 +280,7 @@ void GameController::OnRedSeParticle(int i) {
 }
 
 void GameController::OnStarSeParticle(int i) {
-  if (velmora::LEDControll* leds = Leds()) {
+  if (leds != nullptr) {
     SpawnEffect(starParticleTemplate,
                 GetObject().GetWorldPosition() + leds->GetLEDPosition(i) - Vec3{0.0f, 0.0f, kLampEffectLift});
   }
@@ -335,26 +336,6 @@ void GameController::SetChanceCount(int count) {
 
 void GameController::SetBonusFlgCount(int count) {
   bonusFlgCount = count;
-}
-
-ReelController* GameController::Reels() const {
-  return GetComponent<ReelController>();
-}
-
-DisplayController* GameController::OwnDisplay() const {
-  return GetComponent<DisplayController>();
-}
-
-DisplayController* GameController::ChanceDisplay() const {
-  return gameController != nullptr ? gameController->GetComponent<DisplayController>() : nullptr;
-}
-
-MovingWall* GameController::Wall() const {
-  return GetComponent<MovingWall>();
-}
-
-velmora::LEDControll* GameController::Leds() const {
-  return LEDControll != nullptr ? LEDControll->GetComponent<velmora::LEDControll>() : nullptr;
 }
 
 }  // namespace velmora

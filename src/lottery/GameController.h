@@ -120,11 +120,6 @@ class GameController : public Component, public LotteryTable {
   void StartReels(int inRole, float inEndDeray, int inPayout);
   void Play(const ClipRef& inClip);
 
-  ReelController* Reels() const;
-  DisplayController* OwnDisplay() const;
-  DisplayController* ChanceDisplay() const;
-  MovingWall* Wall() const;
-  velmora::LEDControll* Leds() const;
   void SpawnEffect(const TemplateRef& inTemplate, Vec3 inPosition);
 
   std::array<int, ReservationAmountMax> reservationAmount{};
@@ -138,6 +133,13 @@ class GameController : public Component, public LotteryTable {
   int bonusGameCount = -1;
 
   SoundSource* audioSource = nullptr;
+
+  // Collaborators, looked up once at creation; null when the scene has none.
+  ReelController* reels = nullptr;
+  DisplayController* ownDisplay = nullptr;     ///< on this object: the bonus-game count
+  DisplayController* chanceDisplay = nullptr;  ///< on `gameController`: the chance label
+  MovingWall* movingWall = nullptr;
+  velmora::LEDControll* leds = nullptr;
 };
 
 }  // namespace velmora

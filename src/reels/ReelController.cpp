@@ -45,6 +45,7 @@ ReelController::ReelController() {
 
 void ReelController::OnCreate() {
   VELMORA_ASSERT(pattern == kStripLength, "ReelController.pattern must match the 21-entry strips");
+  FindLinks();
   patternPos = 1.0f / static_cast<float>(pattern);
   if (pattern % 2 != 0) odd = patternPos * 0.5f;
   // Stop position 2 on every reel: sevens across the centre row. The reels capture this offset when their
@@ -376,45 +377,23 @@ void ReelController::PlayOnce(const ClipRef& inClip) {
   if (audioSource != nullptr) audioSource->PlayOneShot(inClip);
 }
 
-UVScroll* ReelController::Reel(int inReel) const {
-  Object* object = inReel == 1 ? reel1Obj : inReel == 2 ? reel2Obj : reel3Obj;
-  VELMORA_ASSERT(object != nullptr && object->GetComponent<UVScroll>() != nullptr,
-                 "ReelController needs reel1Obj, reel2Obj and reel3Obj, each carrying a UVScroll");
-  return object->GetComponent<UVScroll>();
-}
-
-GameController* ReelController::Lottery() const {
-  GameController* lottery = Collaborator<GameController>();
-  VELMORA_ASSERT(lottery != nullptr, "ReelController.gameControllObj must carry the GameController");
-  return lottery;
-}
-
-velmora::LEDControll* ReelController::Leds() const {
-  return Collaborator<velmora::LEDControll>();
-}
-
-DisplayController* ReelController::Display() const {
-  return Collaborator<DisplayController>();
-}
-
-DataDisplay* ReelController::DataPanel() const {
-  return Collaborator<DataDisplay>();
-}
-
-DataManagement* ReelController::Records() const {
-  return Collaborator<DataManagement>();
-}
-
-Payout* ReelController::Prizes() const {
-  return Collaborator<Payout>();
-}
-
-MovingWall* ReelController::Wall() const {
-  return Collaborator<MovingWall>();
-}
-
-ScreenController* ReelController::Screen() const {
-  return Collaborator<ScreenController>();
+void ReelController::FindLinks() {
+  Object* reelObjects[3] = {reel1Obj, reel2Obj, reel3Obj};
+  for (size_t i = 0; i < 3; ++i) {
+    links.reels[i] = reelObjects[i] != nullptr ? reelObjects[i]->GetComponent<UVScroll>() : nullptr;
+    VELMORA_ASSERT(links.reels[i] != nullptr,
+                   "ReelController needs reel1Obj, reel2Obj and reel3Obj, each carrying a UVScroll");
+  }
+  VELMORA_ASSERT(gameControllObj != nullptr && gameControllObj->GetComponent<GameController>() != nullptr,
+                 "ReelController.gameControllObj must carry the GameController");
+  links.lottery = gameControllObj->GetComponent<GameController>();
+  links.leds = gameControllObj->GetComponent<velmora::LEDControll>();
+  links.display = gameControllObj->GetComponent<DisplayController>();
+  links.dataPanel = gameControllObj->GetComponent<DataDisplay>();
+  links.records = gameControllObj->GetComponent<DataManagement>();
+  links.prizes = gameControllObj->GetComponent<Payout>();
+  links.wall = gameControllObj->GetComponent<MovingWall>();
+  links.screen = gameControllObj->GetComponent<ScreenController>();
 }
 
 }  // namespace velmora

@@ -85,21 +85,16 @@ class ReelController : public Component {
   void PayPrize(int inGemOdds);
   void BookGame();
 
-  /// A collaborator on `gameControllObj`, or null when the scene has none.
-  template <class T>
-  T* Collaborator() const {
-    return gameControllObj != nullptr ? gameControllObj->GetComponent<T>() : nullptr;
-  }
-
-  UVScroll* Reel(int inReel) const;
-  GameController* Lottery() const;
-  velmora::LEDControll* Leds() const;
-  DisplayController* Display() const;
-  DataDisplay* DataPanel() const;
-  DataManagement* Records() const;
-  Payout* Prizes() const;
-  MovingWall* Wall() const;
-  ScreenController* Screen() const;
+  UVScroll* Reel(int inReel) const { return links.reels[static_cast<size_t>(inReel - 1)]; }
+  GameController* Lottery() const { return links.lottery; }
+  velmora::LEDControll* Leds() const { return links.leds; }
+  DisplayController* Display() const { return links.display; }
+  DataDisplay* DataPanel() const { return links.dataPanel; }
+  DataManagement* Records() const { return links.records; }
+  Payout* Prizes() const { return links.prizes; }
+  MovingWall* Wall() const { return links.wall; }
+  ScreenController* Screen() const { return links.screen; }
+  void FindLinks();
 
   bool payoutFlg = false;
   bool bonusGameCountFlg = false;
@@ -132,6 +127,21 @@ class ReelController : public Component {
   bool seFlg = false;
   bool bonusSeFlg = false;
   SoundSource* audioSource = nullptr;
+
+  /// The reels' scrolls and the collaborators on `gameControllObj`, looked up once at creation; null where
+  /// the scene has none (the lottery and the reels are required).
+  struct Links {
+    std::array<UVScroll*, 3> reels{};
+    GameController* lottery = nullptr;
+    velmora::LEDControll* leds = nullptr;
+    DisplayController* display = nullptr;
+    DataDisplay* dataPanel = nullptr;
+    DataManagement* records = nullptr;
+    Payout* prizes = nullptr;
+    MovingWall* wall = nullptr;
+    ScreenController* screen = nullptr;
+  };
+  Links links;
 };
 
 }  // namespace velmora
