@@ -50,9 +50,10 @@ Object* Heading(Scene& ioScene, Object& ioPanel, const char* inName, const char*
 Object& IconButton(Scene& ioScene, Object* ioParent, const char* inName, UiRect inRect,
                    OperationBinding inOnClick, const char* inPicture) {
   Object& button = widget::Button(ioScene, ioParent, inName, inRect, "", 24, std::move(inOnClick));
-  const float inset = inRect.h * 0.22f;
+  // A square icon in the middle, whatever the button's shape.
+  const float side = inRect.h * 0.56f;
   widget::Image(ioScene, &button, std::string(inName) + "Icon",
-                {inRect.x + inset, inRect.y + inset, inRect.w - 2.0f * inset, inRect.h - 2.0f * inset},
+                {inRect.x + 0.5f * (inRect.w - side), inRect.y + 0.5f * (inRect.h - side), side, side},
                 inPicture, kIconColor);
   return button;
 }
@@ -77,6 +78,10 @@ void BuildScreenButtons(Scene& ioScene, Object& ioCanvas, PanelController& ioPan
   const auto at = [&](int inSlot) {
     return UiRect{300.0f + 60.0f * static_cast<float>(inSlot), kTop, kSize, kSize};
   };
+  // The bar behind the buttons always takes touches: a quick tap whose button has already closed itself must
+  // not fall through to the shooter as a coin.
+  widget::Panel(ioScene, &ioCanvas, "ButtonBar",
+                {at(0).x - 6.0f, kTop - 6.0f, 4.0f * 60.0f + 6.0f, kSize + 12.0f}, {0.0f, 0.0f, 0.0f, 0.3f});
 
   Object& help = widget::Button(ioScene, &ioCanvas, "ExplanationButton", at(0), "?", 34,
                                 Bind(ioPanels, "OnExplanationPanel"));
