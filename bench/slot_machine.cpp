@@ -180,9 +180,10 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::printf(
-      "%ld games (%ld started at once), seed %llu, %.1f hours of play in %ld frames of 1/30 s, %.1f s\n\n",
-      tally.games, tally.immediateStarts, static_cast<unsigned long long>(seed),
-      engine.GetRunningTime() / 3600.0, frames, seconds);
+      "%ld games (%ld started at once), a coin through the start hole every %.0f s, seed %llu: %.1f hours of "
+      "play in %ld frames of 1/30 s, %.1f s\n\n",
+      tally.games, tally.immediateStarts, static_cast<double>(kFeedInterval),
+      static_cast<unsigned long long>(seed), engine.GetRunningTime() / 3600.0, frames, seconds);
   std::printf("%-10s %10s %14s %14s\n", "role", "played", "their numbers", "table odds");
   const int roles[] = {60, 50, 40, 30, 41, 31, 20, 10, 11, 1, 0};
   const Band bands[] = {Band::Replay,    Band::Bell, Band::WaterM, Band::Cherries, Band::WaterM1,
