@@ -119,12 +119,13 @@ void BuildScreenButtons(Scene& ioScene, Object& ioCanvas, PanelController& ioPan
 /// The page-turn controls and the page number at the foot of an explanation page.
 void PageFooter(Scene& ioScene, Object& ioPage, PanelController& ioPanels, Translation& ioTexts,
                 const char* inBackOperation, const char* inNextOperation) {
-  ioTexts.backButtonText.push_back(&widget::Button(ioScene, &ioPage, "BackButton",
+  const std::string name = ioPage.GetName();
+  ioTexts.backButtonText.push_back(&widget::Button(ioScene, &ioPage, name + "BackButton",
                                                    {40.0f, kFooterTop, 140.0f, 56.0f}, "Back", 24,
                                                    Bind(ioPanels, inBackOperation)));
-  ioPanels.page.push_back(
-      &widget::Text(ioScene, &ioPage, "PageText", {200.0f, kFooterTop, 140.0f, 56.0f}, "", 26, kLabel));
-  ioTexts.nextButtonText.push_back(&widget::Button(ioScene, &ioPage, "NextButton",
+  ioPanels.page.push_back(&widget::Text(ioScene, &ioPage, name + "PageText",
+                                        {200.0f, kFooterTop, 140.0f, 56.0f}, "", 26, kLabel));
+  ioTexts.nextButtonText.push_back(&widget::Button(ioScene, &ioPage, name + "NextButton",
                                                    {360.0f, kFooterTop, 140.0f, 56.0f}, "Next", 24,
                                                    Bind(ioPanels, inNextOperation)));
 }

@@ -81,6 +81,62 @@ TEST_F(SceneFlowTest, TitleToGameAndBackKeepsTheBankAndOneBanner) {
   }
 }
 
+TEST_F(SceneFlowTest, GameButtonsOpenTheirPanelsAndTheSettingsReachTheMixer) {
+  Start();
+  Press("PlayButton");
+  ASSERT_GT(StepUntil("GameScene", 2 * kFramesPerSecond), 0);
+  run.Step(kFramesPerSecond);
+  EXPECT_FLOAT_EQ(run.engine->GetMixer().GetFloat("SfxVolume"), -25.0f);
+  EXPECT_FLOAT_EQ(run.engine->GetMixer().GetFloat("BgmVolume"), -25.0f);
+
+  struct Step {
+    const char* press;
+    const char* open;  ///< the one panel shown afterwards, or null
+  };
+  const Step steps[] = {
+      {"ExplanationButton", "ExplanationPanel1"},
+      {"ExplanationPanel1NextButton", "ExplanationPanel2"},
+      {"ExplanationPanel2BackButton", "ExplanationPanel1"},
+      {"ExplanationPanel1BackButton", nullptr},
+      {"ConfigButton", "ConfigPanel"},
+      {"ConfigCloseButton", nullptr},
+      {"DataButton", "DataPanel"},
+      {"DataCloseButton", nullptr},
+      {"ExitButton", "GoToMainMenuPanel"},
+      {"NoButton", nullptr},
+      {"ExplanationButton", "ExplanationPanel1"},
+      {"ExplanationPanel1NextButton", "ExplanationPanel2"},
+      {"ExplanationPanel2NextButton", nullptr},
+  };
+  const char* panels[] = {"ExplanationPanel1", "ExplanationPanel2", "ConfigPanel", "DataPanel",
+                          "GoToMainMenuPanel"};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.press);
+    Press(step.press);
+    run.Step();
+    for (const char* panel : panels)
+      EXPECT_EQ(Find(panel).IsActive(), step.open != nullptr && std::string(panel) == step.open) << panel;
+    EXPECT_EQ(Find("ExitButton").IsActive(), step.open == nullptr);
+  }
+  EXPECT_EQ(TextOf("ExplanationPanel2PageText"), "2 / 2");
+  EXPECT_EQ(TextOf("BonusProbabilityText"), "1 / 222.2");
+
+  Press("ConfigButton");
+  run.Step();
+  UiElement& effects = *Find("SeVolumeSlider").GetUi();
+  EXPECT_FLOAT_EQ(effects.minValue, -80.0f);
+  EXPECT_FLOAT_EQ(effects.maxValue, 0.0f);
+  effects.SetValue(-7.0f);
+  run.engine->QueueAction(effects.onValueChanged);
+  run.Step();
+  EXPECT_FLOAT_EQ(run.engine->GetMixer().GetFloat("SfxVolume"), -7.0f);
+  EXPECT_FLOAT_EQ(run.memoryStore.GetFloat("SfxVolume", 0.0f), -7.0f);
+  const int plays = run.audio.CountPlays("lever");
+  Press("SeTestButton");
+  run.Step();
+  EXPECT_EQ(run.audio.CountPlays("lever"), plays + 1);
+}
+
 TEST_F(SceneFlowTest, DoubleBackKeyInTheGameFadesOutOnce) {
   Start();
   Press("PlayButton");
