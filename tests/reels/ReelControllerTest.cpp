@@ -53,14 +53,14 @@ std::vector<std::string> GameDraws(const SlotRig& inRig, size_t inFrom) {
   return draws;
 }
 
-// A few thousand seeded games: each must end on a window its role's rules accept, with the reel offsets
+// Seeded games of every role: each must end on a window its role's rules accept, with the reel offsets
 // showing that window, the lamps of its winning line, and no line at all for a losing role.
-TEST(ReelControllerTest, SeededGamesOfEveryRoleShowTheirCombinationAndItsLamps) {
+void PlaySeededGames(uint64_t inSeed, int inGamesPerRole) {
   SlotRig rig;
-  rig.run.random.Reseed(2024);
+  rig.run.random.Reseed(inSeed);
   for (int role : kRoles) {
     SCOPED_TRACE("role " + std::to_string(role));
-    for (int game = 0; game < 400; ++game) {
+    for (int game = 0; game < inGamesPerRole; ++game) {
       rig.lottery->SetBonusGameCount(-1);
       rig.reels->LeverOn(role, 0.1f, 0.1f, 0.1f, 1.0f, PayoutOf(LotteryTable{}, role), 1);
       std::array<int, 9> lampsBeforeEnd{};
@@ -90,6 +90,15 @@ TEST(ReelControllerTest, SeededGamesOfEveryRoleShowTheirCombinationAndItsLamps) 
           << "the end lights all";
     }
   }
+}
+
+TEST(ReelControllerTest, SeededGamesOfEveryRoleShowTheirCombinationAndItsLamps) {
+  PlaySeededGames(2024, 120);
+}
+
+// Two thousand games of each role; a few seconds in the optimised build.
+TEST(ReelGamesSlowTest, ThousandsOfSeededGamesOfEveryRole) {
+  PlaySeededGames(77, 2000);
 }
 
 TEST(ReelControllerTest, SecondSevenAlwaysStopsOnTwoTwoAndASevenInTheCentre) {
