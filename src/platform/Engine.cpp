@@ -40,6 +40,7 @@ void Engine::StepFrame(float inFrameTime) {
   mFrameTime = inFrameTime;
   mServices.audio->BeginFrame(mRunningTime);
   if (mScene) {
+    MarkTouchesOverUi(*mScene, mInput);
     std::vector<OperationBinding> actions;
     actions.swap(mActions);
     for (const OperationBinding& action : actions)

@@ -10,6 +10,7 @@ namespace velmora {
 struct Touch {
   int fingerId = 0;
   Vec2 position{0.0f, 0.0f};
+  bool beganOverUi = false;  ///< set by the engine before the frame's control actions run
 };
 
 /// The input of the current frame. The driver (window or headless script) fills it before the frame; the

@@ -22,13 +22,10 @@ Vec2 ScreenToCanvas(Vec2 inScreen, int inScreenWidth, int inScreenHeight) {
   return {(inScreen.x - left) / scale, (inScreen.y - top) / scale};
 }
 
-bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) {
-  const Touch* touch = nullptr;
-  for (const Touch& candidate : inInput.touches) {
-    if (candidate.fingerId == inFingerId) touch = &candidate;
-  }
-  if (touch == nullptr) return false;
-  const Vec2 point = ScreenToCanvas(touch->position, inInput.screenWidth, inInput.screenHeight);
+namespace {
+
+bool IsOverUiNow(Scene& inScene, const InputState& inInput, Vec2 inPosition) {
+  const Vec2 point = ScreenToCanvas(inPosition, inInput.screenWidth, inInput.screenHeight);
   bool over = false;
   inScene.ForEachObject([&](const Object& object) {
     const UiElement* ui = object.GetUi();
@@ -38,6 +35,21 @@ bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) 
     }
   });
   return over;
+}
+
+}  // namespace
+
+bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId) {
+  for (const Touch& touch : inInput.touches) {
+    if (touch.fingerId == inFingerId)
+      return touch.beganOverUi || IsOverUiNow(inScene, inInput, touch.position);
+  }
+  return false;
+}
+
+void MarkTouchesOverUi(Scene& inScene, InputState& ioInput) {
+  for (Touch& touch : ioInput.touches)
+    touch.beganOverUi = IsOverUiNow(inScene, ioInput, touch.position);
 }
 
 void SetText(Object* inObject, std::string inText) {

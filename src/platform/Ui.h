@@ -63,8 +63,12 @@ struct UiElement {
 /// Maps a screen pixel to the canvas, given the letterboxed fit of the canvas in the screen.
 Vec2 ScreenToCanvas(Vec2 inScreen, int inScreenWidth, int inScreenHeight);
 
-/// Whether the finger's touch lies over an active element that takes clicks.
+/// Whether the finger's touch lies over an active element that takes clicks, or did when the frame began: a
+/// button that hides itself when pressed still owns the touch that pressed it.
 bool IsPointerOverUi(Scene& inScene, const InputState& inInput, int inFingerId);
+
+/// Notes, for every touch, whether it lies over the UI as the frame begins.
+void MarkTouchesOverUi(Scene& inScene, InputState& ioInput);
 
 /// Sets the text of the UI element an object carries; ignores objects without one.
 void SetText(class Object* inObject, std::string inText);

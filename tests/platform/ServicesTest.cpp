@@ -82,3 +82,46 @@ TEST(UiTest, SliderValueIsClamped) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Hides its own button when pressed, as the buttons that open a panel do.
+class HidingButton : public Component {
+ public:
+  HidingButton() {
+    RegisterOperation("Press", [this] { GetObject().SetActive(false); });
+  }
+};
+
+// Asks, in its frame step, what a shooter asks before it drops a coin.
+class TouchWatcher : public Component {
+ public:
+  void OnFrame() override {
+    if (GetInput().pointerDown) sawOverUi = IsPointerOverUi(GetScene(), GetInput(), 0);
+  }
+  bool sawOverUi = false;
+};
+
+TEST(UiTest, AButtonThatHidesItselfStillOwnsTheTouchThatPressedIt) {
+  test::TestEngine run;
+  HidingButton* button = nullptr;
+  TouchWatcher* watcher = nullptr;
+  run.Load("S", [&](Scene& scene) {
+    UiElement element;
+    element.kind = UiKind::Button;
+    element.rect = {0.0f, 0.0f, 100.0f, 100.0f};
+    Object& object = scene.CreateObject("button");
+    object.SetUi(element);
+    button = &object.AddComponent<HidingButton>();
+    watcher = &scene.CreateObject("watcher").AddComponent<TouchWatcher>();
+  });
+  run.engine->GetInput().Tap({50.0f, 50.0f});
+  run.engine->QueueAction(Bind(*button, "Press"));
+  run.Step();
+  EXPECT_FALSE(button->GetObject().IsActiveSelf());
+  EXPECT_TRUE(watcher->sawOverUi) << "the press must not fall through to the playfield";
+}
+
+}  // namespace
+}  // namespace velmora
