@@ -1,6 +1,7 @@
 #include "cabinet/LEDControll.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Assert.h"
 #include "platform/Store.h"
@@ -24,7 +25,10 @@ void LEDControll::OnCreate() {
   Renderable* first = LEDNowObj[0]->GetRenderable();
   VELMORA_ASSERT(first && first->material, "the first now lamp needs a mesh with its own material");
   LEDNumNowMaterial = first->material;
-  flashingMax = GetStore().GetFloat("FlashingMax", 0.7f);
+  // The settings slider holds the ceiling to 0..1 (colours saturate above); a damaged stored value is read
+  // the way the slider clamps it, so the lamps and the slider agree.
+  const float stored = GetStore().GetFloat("FlashingMax", 0.7f);
+  flashingMax = std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 0.7f;
   LEDNum.fill(0);
   reelLEDFlg.fill(1);
 }

@@ -271,6 +271,14 @@ TEST_F(LEDControllTest, CeilingIsReadFromTheStoreAtCreation) {
   EXPECT_EQ(Reservation(0), (Color{0.4f, 0.4f, 0.4f, 1.0f}));
 }
 
+TEST_F(LEDControllTest, StoredCeilingOutsideTheSliderRangeIsReadAsTheSliderClampsIt) {
+  run.memoryStore.SetFloat("FlashingMax", 5.0f);
+  Load();
+  led->SetLEDState(LampWhite, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  run.Step();
+  EXPECT_EQ(Reservation(0), (Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
 TEST_F(LEDControllTest, LoweredCeilingCatchesARisingLevelAtOnceAndIsNotStored) {
   Load();
   const std::vector<float> levels = FlashLevels(113);  // the first trough is at frame 73; rising since
