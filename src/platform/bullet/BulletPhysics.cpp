@@ -10,6 +10,7 @@
 
 #include "platform/Assert.h"
 #include "platform/Object.h"
+#include "platform/bullet/DiscAlgorithm.h"
 
 namespace velmora {
 
@@ -93,6 +94,7 @@ class BulletWorld final : public PhysicsWorld {
 
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
+  bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
   btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};

@@ -1,0 +1,276 @@
+// A coin pile on a moving pusher without the rest of the game: the scene's physics through the engine against
+// a plain Bullet world of the same bodies. For tuning the physics; the game's own frame is in
+// playfield_frame.cpp.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "physics_stock_world.h"
+#include "platform/Ads.h"
+#include "platform/App.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Store.h"
+#include "platform/bullet/BulletPhysics.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSettleFrames = 600;
+constexpr int kMeasureFrames = 600;
+constexpr float kPi = 3.14159265f;
+
+// Floor top at y = 0 over x -5..5, the open front edge at z = -4; a pusher 0.5 high sliding about z = 4
+// under a back wall that dips into it.
+Vec3 PusherCentre(double inTime) {
+  return {0.0f, 0.15f, 4.0f + 1.5f * std::sin(2.0f * kPi * static_cast<float>(inTime) / 4.0f)};
+}
+
+BodyDef BoxBody(BodyType inType, Vec3 inHalf) {
+  BodyDef def;
+  def.type = inType;
+  def.shape.halfExtents = inHalf;
+  return def;
+}
+
+BodyDef CoinBody() {
+  BodyDef def;
+  def.type = BodyType::Dynamic;
+  def.shape.type = ShapeType::Cylinder;
+  def.shape.halfExtents = {0.35f, 0.04f, 0.35f};
+  def.mass = 1.0f;
+  def.friction = 0.5f;
+  def.restitution = 0.1f;
+  return def;
+}
+
+class PusherDrive final : public Component {
+ public:
+  void OnFrame() override { GetObject().MoveKinematic(PusherCentre(GetRunningTime())); }
+};
+
+void AddStatic(Scene& ioScene, const char* inName, Vec3 inCentre, Vec3 inHalf) {
+  Object& object = ioScene.CreateObject(inName);
+  object.SetWorldPosition(inCentre);
+  object.SetBody(BoxBody(BodyType::Static, inHalf));
+}
+
+void BuildField(Scene& ioScene) {
+  AddStatic(ioScene, "floor", {0.0f, -0.5f, 2.5f}, {5.0f, 0.5f, 6.5f});
+  AddStatic(ioScene, "left", {-5.1f, 1.0f, 2.5f}, {0.1f, 1.5f, 6.5f});
+  AddStatic(ioScene, "right", {5.1f, 1.0f, 2.5f}, {0.1f, 1.5f, 6.5f});
+  AddStatic(ioScene, "back", {0.0f, 1.7f, 4.1f}, {5.0f, 1.3f, 0.1f});
+  Object& pusher = ioScene.CreateObject("pusher");
+  pusher.SetWorldPosition(PusherCentre(0.0));
+  pusher.SetBody(BoxBody(BodyType::Kinematic, {4.95f, 0.35f, 3.0f}));
+  pusher.AddComponent<PusherDrive>();
+}
+
+// Seeded layer by layer in front of the pusher and on its top, slightly jittered.
+std::vector<Vec3> PileSeeds(int inCount, SeededRandom& ioRandom) {
+  std::vector<Vec3> seeds;
+  for (int layer = 0; static_cast<int>(seeds.size()) < inCount; ++layer) {
+    for (int row = 0; row < 11 && static_cast<int>(seeds.size()) < inCount; ++row) {
+      const bool onPusher = row >= 7;
+      const float z = -3.6f + 0.72f * static_cast<float>(row) + (onPusher ? 0.3f : 0.0f);
+      const float y = (onPusher ? 0.55f : 0.05f) + 0.1f * static_cast<float>(layer);
+      for (int column = 0; column < 13 && static_cast<int>(seeds.size()) < inCount; ++column) {
+        const float jitter = static_cast<float>(ioRandom.Range(-5, 5)) * 0.004f;
+        seeds.push_back({-4.32f + 0.72f * static_cast<float>(column) + jitter, y, z - jitter});
+      }
+    }
+  }
+  return seeds;
+}
+
+Vec3 DropPoint(SeededRandom& ioRandom) {
+  return {static_cast<float>(ioRandom.Range(-450, 450)) * 0.01f, 2.0f, 2.5f};
+}
+
+double Median(std::vector<double> inValues) {
+  std::sort(inValues.begin(), inValues.end());
+  return inValues[inValues.size() / 2];
+}
+
+double Percentile95(std::vector<double> inValues) {
+  std::sort(inValues.begin(), inValues.end());
+  return inValues[inValues.size() * 95 / 100];
+}
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+struct Box {
+  btTransform pose;
+  btVector3 half;
+};
+
+// A piece whose centre lies inside a floor, wall or pusher box went through it.
+bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
+  for (const Box& box : inBoxes) {
+    const btVector3 local = box.pose.invXform(inPoint);
+    if (std::abs(local.x()) < box.half.x() - 0.03f && std::abs(local.y()) < box.half.y() - 0.03f &&
+        std::abs(local.z()) < box.half.z() - 0.03f)
+      return true;
+  }
+  return false;
+}
+
+void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, double inAwake) {
+  ioState.counters["median_ms"] = Median(inTimes);
+  ioState.counters["p95_ms"] = Percentile95(inTimes);
+  ioState.counters["bad"] = static_cast<double>(inBad);
+  ioState.counters["awake"] = inAwake;
+  ioState.counters["rss_mb"] = ResidentMegabytes();
+}
+
+void BM_EnginePile(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  MemoryStore store;
+  SeededRandom random(7);
+  Log log;
+  HeadlessApp app;
+  RecordingAudio audio;
+  HouseBannerService banners;
+  Engine engine({&store, &random, &log, &app, &audio, &banners, [] { return MakeBulletPhysics(); }});
+  engine.RegisterScene("Pile", BuildField);
+  engine.LoadScene("Pile");
+  Scene& scene = *engine.GetScene();
+  const TemplateRef coin = MakeTemplate("Coin", [](Object& ioObject) {
+    ioObject.SetTag("Coin");
+    ioObject.SetBody(CoinBody());
+  });
+  std::vector<Object*> pieces;
+  for (const Vec3& seed : PileSeeds(count, random))
+    pieces.push_back(&scene.Instantiate(*coin, seed, kIdentityRotation));
+  std::set<uint32_t> bad;
+  auto frame = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    engine.StepFrame(kFrame);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::vector<Box> boxes;
+    scene.ForEachObject([&](Object& inObject) {
+      const BodyDef* def = inObject.GetBodyDef();
+      if (def == nullptr || def->type == BodyType::Dynamic) return;
+      const Vec3 p = inObject.GetWorldPosition();
+      const Quat q = inObject.GetWorldRotation();
+      boxes.push_back(
+          {btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)),
+           btVector3(def->shape.halfExtents.x, def->shape.halfExtents.y, def->shape.halfExtents.z)});
+    });
+    for (Object*& piece : pieces) {
+      const Vec3 p = piece->GetWorldPosition();
+      if (InsideAny(boxes, btVector3(p.x, p.y, p.z))) bad.insert(piece->GetHandle().index);
+      if (p.y < -1.0f) {
+        scene.Destroy(*piece);
+        piece = &scene.Instantiate(*coin, DropPoint(random), kIdentityRotation);
+      }
+    }
+    return ms;
+  };
+  for (int i = 0; i < kSettleFrames; ++i)
+    frame();
+  bad.clear();
+  std::vector<double> times;
+  for (auto _ : ioState)
+    times.push_back(frame());
+  Report(ioState, times, bad.size(), 0.0);
+}
+
+void BM_StockPile(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  MemoryStore store;
+  SeededRandom random(7);
+  Log log;
+  HeadlessApp app;
+  RecordingAudio audio;
+  HouseBannerService banners;
+  // The engine only holds the scene the stock world copies; it is never stepped.
+  Engine engine({&store, &random, &log, &app, &audio, &banners, nullptr});
+  engine.RegisterScene("Pile", BuildField);
+  engine.LoadScene("Pile");
+  Scene& scene = *engine.GetScene();
+  const TemplateRef coin = MakeTemplate("Coin", [](Object& ioObject) { ioObject.SetBody(CoinBody()); });
+  for (const Vec3& seed : PileSeeds(count, random))
+    scene.Instantiate(*coin, seed, kIdentityRotation);
+  bench::StockWorld world(scene);
+  std::vector<Box> fixed;
+  world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
+    fixed.push_back({inPose, inHalf});
+  });
+  double time = 0.0;
+  std::set<const btRigidBody*> bad;
+  double awake = 0.0;
+  auto frame = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    world.StepFrame([&](Object&, btTransform& ioPose) {
+      const Vec3 p = PusherCentre(time);
+      ioPose.setOrigin({p.x, p.y, p.z});
+    });
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    time += kFrame;
+    std::vector<Box> boxes;
+    world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
+      boxes.push_back({inPose, inHalf});
+    });
+    world.ForEachPiece([&](Object&, btRigidBody& ioBody) {
+      const btVector3 p = ioBody.getWorldTransform().getOrigin();
+      if (InsideAny(boxes, p)) bad.insert(&ioBody);
+      if (p.y() < -1.0f) {
+        const Vec3 drop = DropPoint(random);
+        btTransform pose = btTransform::getIdentity();
+        pose.setOrigin({drop.x, drop.y, drop.z});
+        ioBody.setWorldTransform(pose);
+        ioBody.getMotionState()->setWorldTransform(pose);
+        ioBody.setLinearVelocity({0.0f, 0.0f, 0.0f});
+        ioBody.setAngularVelocity({0.0f, 0.0f, 0.0f});
+        ioBody.activate();
+      }
+    });
+    awake += world.CountAwake();
+    return ms;
+  };
+  for (int i = 0; i < kSettleFrames; ++i)
+    frame();
+  bad.clear();
+  awake = 0.0;
+  std::vector<double> times;
+  for (auto _ : ioState)
+    times.push_back(frame());
+  Report(ioState, times, bad.size(), awake / static_cast<double>(times.size()));
+}
+
+BENCHMARK(BM_EnginePile)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(kMeasureFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockPile)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(kMeasureFrames)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+#include "platform/bullet/DiscAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btPoolAllocator.h>
+#include <btBulletCollisionCommon.h>
+
+#include "platform/Assert.h"
+#include "platform/bullet/DiscContact.h"
+
+namespace velmora::bullet {
+
+namespace {
+
+/// Contacts are kept this far apart (speculatively) so a falling coin is caught before it sinks in.
+constexpr btScalar kContactReach = 0.02f;
+/// A new point takes over the solver's impulses of an old one this close, so the pile does not restart
+/// from nothing every step.
+constexpr btScalar kWarmStartReach = 0.03f;
+
+bool IsDisc(const btCollisionShape* inShape) {
+  if (inShape->getShapeType() != CYLINDER_SHAPE_PROXYTYPE) return false;
+  const auto* cylinder = static_cast<const btCylinderShape*>(inShape);
+  const btVector3 core = cylinder->getHalfExtentsWithoutMargin();
+  return cylinder->getUpAxis() == 1 && core.y() < 1e-4f && std::abs(core.x() - core.z()) < 1e-5f;
+}
+
+Disc MakeDisc(const btCollisionObjectWrapper& inWrap) {
+  const auto* cylinder = static_cast<const btCylinderShape*>(inWrap.getCollisionShape());
+  const btTransform& pose = inWrap.getWorldTransform();
+  Disc disc;
+  disc.centre = pose.getOrigin();
+  disc.normal = pose.getBasis().getColumn(1);
+  disc.axisX = pose.getBasis().getColumn(0);
+  disc.radius = cylinder->getHalfExtentsWithoutMargin().x();
+  disc.margin = cylinder->getMargin();
+  return disc;
+}
+
+RoundBox MakeBox(const btCollisionObjectWrapper& inWrap) {
+  const auto* box = static_cast<const btBoxShape*>(inWrap.getCollisionShape());
+  RoundBox result;
+  result.pose = inWrap.getWorldTransform();
+  result.half = box->getHalfExtentsWithoutMargin();
+  result.margin = box->getMargin();
+  return result;
+}
+
+class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  DiscAlgorithm(const btCollisionAlgorithmConstructionInfo& inInfo, const btCollisionObjectWrapper* inBody0,
+                const btCollisionObjectWrapper* inBody1)
+      : btActivatingCollisionAlgorithm(inInfo, inBody0, inBody1),
+        mManifold(inInfo.m_manifold),
+        mBoxFirst(!IsDisc(inBody0->getCollisionShape())),
+        mDiscDisc(IsDisc(inBody0->getCollisionShape()) && IsDisc(inBody1->getCollisionShape())) {
+    if (mManifold == nullptr) {
+      mManifold = m_dispatcher->getNewManifold(inBody0->getCollisionObject(), inBody1->getCollisionObject());
+      mManifold->setContactBreakingThreshold(kContactReach);
+      mOwnManifold = true;
+    }
+  }
+
+  ~DiscAlgorithm() override {
+    if (mOwnManifold) m_dispatcher->releaseManifold(mManifold);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* inBody0, const btCollisionObjectWrapper* inBody1,
+                        const btDispatcherInfo& inInfo, btManifoldResult* ioResult) override {
+    ioResult->setPersistentManifold(mManifold);
+    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
+    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
+    const Disc disc = MakeDisc(discWrap);
+    DiscContact contact;
+    const btScalar reach = mManifold->getContactBreakingThreshold();
+    const ContactResult result = mDiscDisc ? CollideDiscs(disc, MakeDisc(otherWrap), reach, contact)
+                                           : CollideDiscBox(disc, MakeBox(otherWrap), reach, contact);
+
+    // The patch is rebuilt every step; the solver's impulses move over from the old points nearby.
+    const int oldCount = mOwnManifold ? mManifold->getNumContacts() : 0;
+    btManifoldPoint old[4];
+    for (int i = 0; i < oldCount; ++i)
+      old[i] = mManifold->getContactPoint(i);
+    if (mOwnManifold) mManifold->clearManifold();
+
+    if (result == ContactResult::TooDeep) {
+      // Cores overlap only after a hard hit; Bullet's general algorithm finds the way out.
+      btVoronoiSimplexSolver simplex;
+      btGjkEpaPenetrationDepthSolver penetration;
+      btGjkPairDetector detector(static_cast<const btConvexShape*>(inBody0->getCollisionShape()),
+                                 static_cast<const btConvexShape*>(inBody1->getCollisionShape()), &simplex,
+                                 &penetration);
+      btGjkPairDetector::ClosestPointInput input;
+      input.m_transformA = inBody0->getWorldTransform();
+      input.m_transformB = inBody1->getWorldTransform();
+      detector.getClosestPoints(input, *ioResult, inInfo.m_debugDraw);
+    } else {
+      for (int i = 0; i < contact.count; ++i) {
+        if (mBoxFirst) {
+          // The contact was found with the disc as A; Bullet's pair has the box first.
+          const btVector3 onDisc = contact.pointsOnB[i] + contact.normalOnB * contact.distances[i];
+          ioResult->addContactPoint(-contact.normalOnB, onDisc, contact.distances[i]);
+        } else {
+          ioResult->addContactPoint(contact.normalOnB, contact.pointsOnB[i], contact.distances[i]);
+        }
+      }
+    }
+
+    for (int i = 0; i < mManifold->getNumContacts() && oldCount > 0; ++i) {
+      btManifoldPoint& point = mManifold->getContactPoint(i);
+      int nearest = -1;
+      btScalar nearestDistance2 = kWarmStartReach * kWarmStartReach;
+      for (int k = 0; k < oldCount; ++k) {
+        const btScalar distance2 = (old[k].m_localPointA - point.m_localPointA).length2();
+        if (distance2 < nearestDistance2 && old[k].m_normalWorldOnB.dot(point.m_normalWorldOnB) > 0.9f) {
+          nearestDistance2 = distance2;
+          nearest = k;
+        }
+      }
+      if (nearest < 0) continue;
+      point.m_appliedImpulse = old[nearest].m_appliedImpulse;
+      point.m_appliedImpulseLateral1 = old[nearest].m_appliedImpulseLateral1;
+      point.m_appliedImpulseLateral2 = old[nearest].m_appliedImpulseLateral2;
+      point.m_prevRHS = old[nearest].m_prevRHS;
+      point.m_lifeTime = old[nearest].m_lifeTime + 1;
+    }
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& ioManifolds) override {
+    if (mManifold != nullptr && mOwnManifold) ioManifolds.push_back(mManifold);
+  }
+
+ private:
+  btPersistentManifold* mManifold = nullptr;
+  bool mOwnManifold = false;
+  bool mBoxFirst = false;
+  bool mDiscDisc = false;
+};
+
+}  // namespace
+
+btCollisionAlgorithm* DiscCollisions::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& inInfo, const btCollisionObjectWrapper* inBody0,
+    const btCollisionObjectWrapper* inBody1) {
+  const btCollisionShape* first = inBody0->getCollisionShape();
+  const btCollisionShape* second = inBody1->getCollisionShape();
+  const bool discs = (IsDisc(first) || first->getShapeType() == BOX_SHAPE_PROXYTYPE) &&
+                     (IsDisc(second) || second->getShapeType() == BOX_SHAPE_PROXYTYPE) &&
+                     (IsDisc(first) || IsDisc(second));
+  if (!discs) return fallback->CreateCollisionAlgorithm(inInfo, inBody0, inBody1);
+  void* memory = inInfo.m_dispatcher1->allocateCollisionAlgorithm(sizeof(DiscAlgorithm));
+  return new (memory) DiscAlgorithm(inInfo, inBody0, inBody1);
+}
+
+DiscCollisions::DiscCollisions(btCollisionDispatcher& ioDispatcher,
+                               btCollisionConfiguration& inConfiguration) {
+  // Bullet's pool hands out blocks of one size, too small ones silently in release builds.
+  VELMORA_ASSERT(static_cast<int>(sizeof(DiscAlgorithm)) <=
+                     inConfiguration.getCollisionAlgorithmPool()->getElementSize(),
+                 "The disc algorithm must fit Bullet's collision algorithm pool");
+  mDiscDisc.fallback =
+      inConfiguration.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+  mDiscBox.fallback =
+      inConfiguration.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  mBoxDisc.fallback =
+      inConfiguration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+  ioDispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, &mDiscDisc);
+  ioDispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &mDiscBox);
+  ioDispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, &mBoxDisc);
+}
+
+}  // namespace velmora::bullet

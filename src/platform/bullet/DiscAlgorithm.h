@@ -1,0 +1,32 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+
+namespace velmora::bullet {
+
+/// Makes Bullet use the exact disc contacts of DiscContact.h for pairs of a flat cylinder (a coin: a core of
+/// no height, rounded by its margin) with another such cylinder or a box. Other pairs keep Bullet's own
+/// algorithms. Must outlive the dispatcher's use of it.
+class DiscCollisions {
+ public:
+  DiscCollisions(btCollisionDispatcher& ioDispatcher, btCollisionConfiguration& inConfiguration);
+  DiscCollisions(const DiscCollisions&) = delete;
+  DiscCollisions& operator=(const DiscCollisions&) = delete;
+
+  struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* fallback = nullptr;  ///< Bullet's own for this pair of shape types
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& inInfo,
+                                                   const btCollisionObjectWrapper* inBody0,
+                                                   const btCollisionObjectWrapper* inBody1) override;
+  };
+
+ private:
+  CreateFunc mDiscDisc;
+  CreateFunc mDiscBox;
+  CreateFunc mBoxDisc;
+};
+
+}  // namespace velmora::bullet

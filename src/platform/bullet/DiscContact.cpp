@@ -1,0 +1,513 @@
+#include "platform/bullet/DiscContact.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace velmora::bullet {
+
+namespace {
+
+/// Faces closer to parallel than about 6 degrees touch over a patch; steeper, at a single point.
+constexpr btScalar kFaceCos = 0.9945f;
+constexpr btScalar kFeatureSin = 0.1045f;
+/// Cores closer than this count as overlapping.
+constexpr btScalar kTouching = 1e-5f;
+constexpr btScalar kTwoPi = 6.28318531f;
+constexpr int kRimSamples = 16;
+constexpr int kRimRefinements = 20;
+
+btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
+  return inVector - inNormal * inVector.dot(inNormal);
+}
+
+btVector3 ClosestOnDisc(const Disc& inDisc, const btVector3& inPoint) {
+  btVector3 offset = PlanePart(inPoint - inDisc.centre, inDisc.normal);
+  const btScalar length2 = offset.length2();
+  if (length2 > inDisc.radius * inDisc.radius) offset *= inDisc.radius / std::sqrt(length2);
+  return inDisc.centre + offset;
+}
+
+btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
+  btVector3 local = inBox.pose.invXform(inPoint);
+  for (int i = 0; i < 3; ++i)
+    local[i] = std::clamp(local[i], -inBox.half[i], inBox.half[i]);
+  return inBox.pose(local);
+}
+
+btVector3 RimPoint(const Disc& inDisc, const btVector3& inAxisY, btScalar inAngle) {
+  return inDisc.centre + (inDisc.axisX * std::cos(inAngle) + inAxisY * std::sin(inAngle)) * inDisc.radius;
+}
+
+/// The rim point of the disc with the smallest distance to a convex set: the best of a ring of samples,
+/// refined. Returns that distance.
+template <class Closest>
+btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& outOnRim,
+                         btVector3& outOnOther) {
+  static const auto ring = [] {
+    std::array<std::pair<btScalar, btScalar>, kRimSamples> result{};
+    for (int i = 0; i < kRimSamples; ++i) {
+      const btScalar angle = kTwoPi * static_cast<btScalar>(i) / kRimSamples;
+      result[i] = {std::cos(angle), std::sin(angle)};
+    }
+    return result;
+  }();
+  const btVector3 axisX = inDisc.axisX * inDisc.radius;
+  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
+  std::array<btScalar, kRimSamples> sampled{};
+  for (int i = 0; i < kRimSamples; ++i) {
+    const btVector3 rim = inDisc.centre + axisX * ring[i].first + axisY * ring[i].second;
+    sampled[i] = (inClosest(rim) - rim).length2();
+  }
+  // The distance along the rim can have two dips (two features of the other shape); the two deepest sampled
+  // dips are refined by golden sections, which also cope where the distance is flat along the rim.
+  int dips[2] = {-1, -1};
+  for (int i = 0; i < kRimSamples; ++i) {
+    const btScalar before = sampled[(i + kRimSamples - 1) % kRimSamples];
+    const btScalar after = sampled[(i + 1) % kRimSamples];
+    if (sampled[i] > before || sampled[i] > after) continue;
+    if (dips[0] < 0 || sampled[i] < sampled[dips[0]]) {
+      dips[1] = dips[0];
+      dips[0] = i;
+    } else if (dips[1] < 0 || sampled[i] < sampled[dips[1]]) {
+      dips[1] = i;
+    }
+  }
+  auto distance2 = [&](btScalar inAngle, btVector3& outRim, btVector3& outOther) {
+    outRim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
+    outOther = inClosest(outRim);
+    return (outOther - outRim).length2();
+  };
+  constexpr btScalar step = kTwoPi / kRimSamples;
+  constexpr btScalar golden = 0.618034f;
+  btScalar best = BT_LARGE_FLOAT;
+  for (int dip : dips) {
+    if (dip < 0) continue;
+    btScalar low = step * static_cast<btScalar>(dip - 1);
+    btScalar high = step * static_cast<btScalar>(dip + 1);
+    btVector3 rim;
+    btVector3 other;
+    btScalar left = high - golden * (high - low);
+    btScalar right = low + golden * (high - low);
+    btScalar leftValue = distance2(left, rim, other);
+    btScalar rightValue = distance2(right, rim, other);
+    for (int i = 0; i < kRimRefinements; ++i) {
+      if (leftValue < rightValue) {
+        high = right;
+        right = left;
+        rightValue = leftValue;
+        left = high - golden * (high - low);
+        leftValue = distance2(left, rim, other);
+      } else {
+        low = left;
+        left = right;
+        leftValue = rightValue;
+        right = low + golden * (high - low);
+        rightValue = distance2(right, rim, other);
+      }
+    }
+    const btScalar refined = distance2(0.5f * (low + high), rim, other);
+    if (refined < best) {
+      best = refined;
+      outOnRim = rim;
+      outOnOther = other;
+    }
+  }
+  return std::sqrt(best);
+}
+
+/// The face of the reference disc against the other disc: valid when the other disc's lowest point above the
+/// reference plane lies over the reference disc. Then no pair of points can be closer.
+bool FaceOfDisc(const Disc& inReference, const Disc& inOther, btVector3& outOnReference,
+                btVector3& outOnOther) {
+  const btVector3 up = (inOther.centre - inReference.centre).dot(inReference.normal) >= 0.0f
+                           ? inReference.normal
+                           : -inReference.normal;
+  const btVector3 downhill = PlanePart(up, inOther.normal);
+  const btScalar slope = downhill.length();
+  const btVector3 lowest = slope > 1e-6f ? inOther.centre - downhill * (inOther.radius / slope)
+                                         : ClosestOnDisc(inOther, inReference.centre);
+  const btScalar height = (lowest - inReference.centre).dot(up);
+  if (height <= kTouching) return false;
+  const btVector3 below = lowest - up * height;
+  if ((below - inReference.centre).length2() > inReference.radius * inReference.radius) return false;
+  outOnReference = below;
+  outOnOther = lowest;
+  return true;
+}
+
+/// The separation of the rounded shapes at a core pair, and the unit direction from the first to the second.
+btScalar Separation(const btVector3& inOnA, const btVector3& inOnB, btScalar inMargins,
+                    btVector3& outDirection) {
+  const btVector3 gap = inOnB - inOnA;
+  const btScalar length = gap.length();
+  outDirection = gap / length;
+  return length - inMargins;
+}
+
+/// Collects candidate points of a patch and keeps at most four that span it, the deepest first.
+class Patch {
+ public:
+  void Add(const btVector3& inOnB, btScalar inDistance) {
+    if (mCount < kMaxCandidates) {
+      mPoints[mCount] = inOnB;
+      mDistances[mCount] = inDistance;
+      ++mCount;
+    }
+  }
+
+  void Reduce(const btVector3& inNormal, btScalar inMaxDistance, DiscContact& outContact) const {
+    outContact.count = 0;
+    int chosen[DiscContact::kMaxPoints] = {-1, -1, -1, -1};
+    int deepest = -1;
+    for (int i = 0; i < mCount; ++i) {
+      // Points of a flat patch tie; a later one must be clearly deeper to displace an earlier one.
+      if (mDistances[i] < inMaxDistance && (deepest < 0 || mDistances[i] < mDistances[deepest] - 1e-4f))
+        deepest = i;
+    }
+    if (deepest < 0) return;
+    chosen[0] = deepest;
+    chosen[1] = Farthest([&](int i) { return (mPoints[i] - mPoints[deepest]).length2(); }, inMaxDistance);
+    if (chosen[1] >= 0) {
+      const btVector3 line = mPoints[chosen[1]] - mPoints[deepest];
+      auto side = [&](int i) { return (mPoints[i] - mPoints[deepest]).cross(line).dot(inNormal); };
+      chosen[2] = Farthest(side, inMaxDistance);
+      chosen[3] = Farthest([&](int i) { return -side(i); }, inMaxDistance);
+    }
+    for (int index : chosen) {
+      if (index < 0) continue;
+      bool repeated = false;
+      for (int k = 0; k < outContact.count; ++k)
+        repeated = repeated || (outContact.pointsOnB[k] - mPoints[index]).length2() < 1e-8f;
+      if (repeated) continue;
+      outContact.pointsOnB[outContact.count] = mPoints[index];
+      outContact.distances[outContact.count] = mDistances[index];
+      ++outContact.count;
+    }
+  }
+
+ private:
+  static constexpr int kMaxCandidates = 24;
+
+  template <class Score>
+  int Farthest(Score&& inScore, btScalar inMaxDistance) const {
+    int best = -1;
+    btScalar bestScore = 1e-6f;
+    for (int i = 0; i < mCount; ++i) {
+      if (mDistances[i] >= inMaxDistance) continue;
+      const btScalar score = inScore(i);
+      if (score > bestScore) {
+        bestScore = score;
+        best = i;
+      }
+    }
+    return best;
+  }
+
+  btVector3 mPoints[kMaxCandidates];
+  btScalar mDistances[kMaxCandidates] = {};
+  int mCount = 0;
+};
+
+void SinglePoint(const btVector3& inOnB, const btVector3& inDirection, btScalar inMarginB,
+                 btScalar inDistance, DiscContact& outContact) {
+  outContact.normalOnB = -inDirection;
+  outContact.pointsOnB[0] = inOnB - inDirection * inMarginB;
+  outContact.distances[0] = inDistance;
+  outContact.count = 1;
+}
+
+/// The part of segment from..to over the disc (seen along its normal), as parameters 0..1; false if none.
+bool ClipToDisc(const Disc& inDisc, const btVector3& inFrom, const btVector3& inTo, btScalar& outStart,
+                btScalar& outEnd) {
+  const btVector3 start = PlanePart(inFrom - inDisc.centre, inDisc.normal);
+  const btVector3 along = PlanePart(inTo - inFrom, inDisc.normal);
+  const btScalar a = along.length2();
+  const btScalar b = 2.0f * start.dot(along);
+  const btScalar c = start.length2() - inDisc.radius * inDisc.radius;
+  if (a < 1e-12f) {
+    outStart = 0.0f;
+    outEnd = 1.0f;
+    return c <= 0.0f;
+  }
+  const btScalar discriminant = b * b - 4.0f * a * c;
+  if (discriminant < 0.0f) return false;
+  const btScalar root = std::sqrt(discriminant);
+  outStart = std::max(0.0f, (-b - root) / (2.0f * a));
+  outEnd = std::min(1.0f, (-b + root) / (2.0f * a));
+  return outStart <= outEnd;
+}
+
+}  // namespace
+
+bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
+  btVector3 onA;
+  btVector3 onB;
+  if (FaceOfDisc(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  if (FaceOfDisc(inB, inA, onB, onA)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  // Side by side in one plane: the rims' nearest points lie on the line between the centres.
+  if (std::abs(inA.normal.dot(inB.normal)) > 1.0f - 1e-5f) {
+    const btVector3 offset = PlanePart(inB.centre - inA.centre, inA.normal);
+    const btScalar apart = offset.length();
+    if (apart <= inA.radius + inB.radius) return false;
+    const btVector3 along = offset / apart;
+    outOnA = inA.centre + along * inA.radius;
+    outOnB = ClosestOnDisc(inB, outOnA);
+    return true;
+  }
+  // Otherwise a rim point of one disc is nearest the other disc.
+  const btScalar fromA = ClosestRimPoint(
+      inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
+  btVector3 otherOnB;
+  btVector3 otherOnA;
+  const btScalar fromB = ClosestRimPoint(
+      inB, [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); }, otherOnB, otherOnA);
+  if (fromB < fromA) {
+    onA = otherOnA;
+    onB = otherOnB;
+  }
+  if (std::min(fromA, fromB) < kTouching) return false;
+  outOnA = onA;
+  outOnB = onB;
+  return true;
+}
+
+bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btVector3& outOnB) {
+  const btMatrix3x3& basis = inB.pose.getBasis();
+  const btVector3 discLocal = inB.pose.invXform(inA.centre);
+  // A box face under the disc's lowest point.
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar side = discLocal[axis] >= 0.0f ? 1.0f : -1.0f;
+    const btVector3 up = basis.getColumn(axis) * side;
+    const btVector3 downhill = PlanePart(up, inA.normal);
+    const btScalar slope = downhill.length();
+    const btVector3 lowest = slope > 1e-6f ? inA.centre - downhill * (inA.radius / slope)
+                                           : ClosestOnDisc(inA, ClosestOnBox(inB, inA.centre));
+    const btVector3 local = inB.pose.invXform(lowest);
+    const btScalar height = local[axis] * side - inB.half[axis];
+    if (height <= kTouching) continue;
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    if (std::abs(local[u]) > inB.half[u] || std::abs(local[v]) > inB.half[v]) continue;
+    outOnA = lowest;
+    outOnB = lowest - up * height;
+    return true;
+  }
+  // The box's lowest point under the disc's face.
+  const btVector3 toward =
+      (inB.pose.getOrigin() - inA.centre).dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btVector3 direction = basis.transpose() * toward;
+  btVector3 support;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (direction[axis] > 1e-6f)
+      support[axis] = -inB.half[axis];
+    else if (direction[axis] < -1e-6f)
+      support[axis] = inB.half[axis];
+    else
+      support[axis] = std::clamp(discLocal[axis], -inB.half[axis], inB.half[axis]);
+  }
+  const btVector3 vertex = inB.pose(support);
+  const btScalar height = (vertex - inA.centre).dot(toward);
+  if (height > kTouching) {
+    const btVector3 over = vertex - toward * height;
+    if ((over - inA.centre).length2() <= inA.radius * inA.radius) {
+      outOnA = over;
+      outOnB = vertex;
+      return true;
+    }
+  }
+  btVector3 onA;
+  btVector3 onB;
+  const btScalar distance = ClosestRimPoint(
+      inA, [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); }, onA, onB);
+  if (distance < kTouching) return false;
+  outOnA = onA;
+  outOnB = onB;
+  return true;
+}
+
+/// A lower bound of the separation along an axis: the gap between the two shapes' extents.
+btScalar AxisGap(const Disc& inA, const Disc& inB, const btVector3& inAxis) {
+  auto reach = [&](const Disc& inDisc) {
+    const btScalar across = inAxis.dot(inDisc.normal);
+    return inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - across * across)) + inDisc.margin;
+  };
+  return std::abs((inB.centre - inA.centre).dot(inAxis)) - reach(inA) - reach(inB);
+}
+
+ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDistance,
+                           DiscContact& outContact) {
+  outContact.count = 0;
+  // Most pairs of a pile only share bounds: cheap separating axes dismiss them.
+  const btVector3 between = inB.centre - inA.centre;
+  if (between.length() - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
+    return ContactResult::Separate;
+  if (AxisGap(inA, inB, inA.normal) >= inMaxDistance || AxisGap(inA, inB, inB.normal) >= inMaxDistance)
+    return ContactResult::Separate;
+  const btVector3 sideways = PlanePart(between, inA.normal);
+  if (sideways.length2() > 1e-8f && AxisGap(inA, inB, sideways.normalized()) >= inMaxDistance)
+    return ContactResult::Separate;
+  btVector3 onA;
+  btVector3 onB;
+  if (!ClosestDiscDisc(inA, inB, onA, onB)) return ContactResult::TooDeep;
+  btVector3 direction;
+  const btScalar distance = Separation(onA, onB, inA.margin + inB.margin, direction);
+  if (distance >= inMaxDistance) return ContactResult::Separate;
+  if (std::abs(direction.dot(inA.normal)) < kFaceCos || std::abs(direction.dot(inB.normal)) < kFaceCos) {
+    SinglePoint(onB, direction, inB.margin, distance, outContact);
+    return ContactResult::Found;
+  }
+  // Nearly parallel faces: the patch is where the two discs overlap seen along A's normal. Each point's
+  // separation is measured along the contact normal from A's plane to B's, so a slight tilt shows.
+  const btVector3 up = direction.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btScalar facing = direction.dot(inB.normal);
+  const btVector3 offset = PlanePart(inB.centre - inA.centre, up);
+  const btScalar apart = offset.length();
+  btVector3 axisB = PlanePart(inB.axisX, up);
+  axisB = axisB.length2() > 1e-6f ? axisB.normalized() : inA.axisX;
+  Patch patch;
+  auto add = [&](const btVector3& inInPlane) {
+    const btVector3 onPlaneA = inA.centre + inInPlane;
+    const btScalar height = (inB.centre - onPlaneA).dot(inB.normal) / facing;
+    patch.Add(onPlaneA + direction * (height - inB.margin), height - inA.margin - inB.margin);
+  };
+  const btScalar smaller = std::min(inA.radius, inB.radius);
+  if (apart < 0.1f * smaller || apart + inB.radius <= inA.radius) {
+    // B lies over A: four points of B's rim that turn with B, pulled in to A's rim where they stick out.
+    const btVector3 axes[2] = {axisB, up.cross(axisB)};
+    for (const btVector3& axis : axes) {
+      for (btScalar sign : {1.0f, -1.0f}) {
+        btVector3 point = offset + axis * (sign * inB.radius);
+        if (point.length2() > inA.radius * inA.radius) point *= inA.radius / point.length();
+        add(point);
+      }
+    }
+  } else if (apart + inA.radius <= inB.radius) {
+    const btVector3 axes[2] = {inA.axisX, up.cross(inA.axisX)};
+    for (const btVector3& axis : axes) {
+      for (btScalar sign : {1.0f, -1.0f})
+        add(axis * (sign * inA.radius));
+    }
+  } else {
+    // A lens: the rims' two crossings and the lens's ends on the line between the centres.
+    const btVector3 along = offset / apart;
+    const btVector3 across = up.cross(along);
+    const btScalar x = (apart * apart + inA.radius * inA.radius - inB.radius * inB.radius) / (2.0f * apart);
+    const btScalar y = std::sqrt(std::max(0.0f, inA.radius * inA.radius - x * x));
+    add(along * x + across * y);
+    add(along * x - across * y);
+    add(along * inA.radius);
+    add(offset - along * inB.radius);
+  }
+  outContact.normalOnB = -direction;
+  // The closest pair itself, should the patch's outline miss the deepest spot.
+  patch.Add(onB - direction * inB.margin, distance);
+  patch.Reduce(-direction, inMaxDistance, outContact);
+  return ContactResult::Found;
+}
+
+ContactResult CollideDiscBox(const Disc& inA, const RoundBox& inB, btScalar inMaxDistance,
+                             DiscContact& outContact) {
+  outContact.count = 0;
+  const btScalar margins = inA.margin + inB.margin;
+  if ((ClosestOnBox(inB, inA.centre) - inA.centre).length() - inA.radius - margins >= inMaxDistance)
+    return ContactResult::Separate;
+  const btMatrix3x3& basis = inB.pose.getBasis();
+  btScalar boxReach = 0.0f;
+  for (int axis = 0; axis < 3; ++axis)
+    boxReach += inB.half[axis] * std::abs(basis.getColumn(axis).dot(inA.normal));
+  if (std::abs((inB.pose.getOrigin() - inA.centre).dot(inA.normal)) - boxReach - margins >= inMaxDistance)
+    return ContactResult::Separate;
+  btVector3 onA;
+  btVector3 onB;
+  if (!ClosestDiscBox(inA, inB, onA, onB)) return ContactResult::TooDeep;
+  btVector3 direction;
+  const btScalar distance = Separation(onA, onB, margins, direction);
+  if (distance >= inMaxDistance) return ContactResult::Separate;
+  if (std::abs(direction.dot(inA.normal)) < kFaceCos) {
+    SinglePoint(onB, direction, inB.margin, distance, outContact);
+    return ContactResult::Found;
+  }
+  // The disc's face against the box's edge or face that is lowest toward it.
+  const btVector3 toward = direction.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btVector3 local = basis.transpose() * -toward;
+  int free[2] = {-1, -1};
+  int freeCount = 0;
+  btVector3 corner;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(local[axis]) < kFeatureSin && freeCount < 2) {
+      free[freeCount++] = axis;
+      corner[axis] = -inB.half[axis];
+    } else {
+      corner[axis] = local[axis] >= 0.0f ? inB.half[axis] : -inB.half[axis];
+    }
+  }
+  if (freeCount == 0) {
+    SinglePoint(onB, direction, inB.margin, distance, outContact);
+    return ContactResult::Found;
+  }
+  // Each point of the box's feature is measured along the contact normal back to the disc's plane.
+  const btScalar slant = direction.dot(inA.normal);
+  Patch patch;
+  auto add = [&](const btVector3& inOnBoxCore) {
+    const btScalar height = (inOnBoxCore - inA.centre).dot(inA.normal) / slant;
+    patch.Add(inOnBoxCore - direction * inB.margin, height - margins);
+  };
+  auto addSegment = [&](const btVector3& inFrom, const btVector3& inTo, bool inEnds) {
+    btScalar start = 0.0f;
+    btScalar end = 1.0f;
+    if (!ClipToDisc(inA, inFrom, inTo, start, end)) return;
+    if (inEnds || start > 0.0f) add(inFrom.lerp(inTo, start));
+    if (inEnds || end < 1.0f) add(inFrom.lerp(inTo, end));
+  };
+  if (freeCount == 1) {
+    btVector3 other = corner;
+    other[free[0]] = inB.half[free[0]];
+    addSegment(inB.pose(corner), inB.pose(other), true);
+  } else {
+    // A face: its corners over the disc, its edges' crossings of the rim, and rim points over the face.
+    const int u = free[0];
+    const int v = free[1];
+    btVector3 corners[4] = {corner, corner, corner, corner};
+    corners[1][u] = inB.half[u];
+    corners[2][u] = inB.half[u];
+    corners[2][v] = inB.half[v];
+    corners[3][v] = inB.half[v];
+    for (btVector3& point : corners)
+      point = inB.pose(point);
+    for (int i = 0; i < 4; ++i) {
+      if (PlanePart(corners[i] - inA.centre, inA.normal).length2() <= inA.radius * inA.radius)
+        add(corners[i]);
+      addSegment(corners[i], corners[(i + 1) % 4], false);
+    }
+    const btVector3 faceNormal = basis.getColumn(3 - u - v) * (local[3 - u - v] >= 0.0f ? 1.0f : -1.0f);
+    const btVector3 faceCentre = inB.pose.getOrigin() + faceNormal * inB.half[3 - u - v];
+    const btScalar facing = direction.dot(faceNormal);
+    const btVector3 axisY = inA.normal.cross(inA.axisX);
+    for (int i = 0; i < 8; ++i) {
+      const btVector3 rim = RimPoint(inA, axisY, static_cast<btScalar>(i) * (kTwoPi / 8.0f));
+      const btScalar along = (faceCentre - rim).dot(faceNormal) / facing;
+      const btVector3 onFace = rim + direction * along;
+      const btVector3 onFaceLocal = inB.pose.invXform(onFace);
+      if (std::abs(onFaceLocal[u]) <= inB.half[u] && std::abs(onFaceLocal[v]) <= inB.half[v]) add(onFace);
+    }
+  }
+  outContact.normalOnB = -direction;
+  // The closest pair itself, should the patch's outline miss the deepest spot.
+  patch.Add(onB - direction * inB.margin, distance);
+  patch.Reduce(-direction, inMaxDistance, outContact);
+  return ContactResult::Found;
+}
+
+}  // namespace velmora::bullet
