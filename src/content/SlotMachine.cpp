@@ -3,6 +3,7 @@
 
 #include "content/CabinetLayout.h"
 #include "content/Meshes.h"
+#include "content/PanelWidgets.h"
 #include "content/SceneBuilders.h"
 #include "content/sounds/Sounds.h"
 #include "lottery/GameController.h"
@@ -22,6 +23,9 @@ constexpr float kReelSpeed = -1.0f;
 constexpr float kDrumRadius = 21.0f * cabinet::kReelRowHeight / (2.0f * 3.14159265f);
 constexpr Vec3 kReelScale{cabinet::kReelWidth, 2.0f * kDrumRadius, 2.0f * kDrumRadius};
 
+// The games played, a plain number at the top right under the banner.
+constexpr UiRect kGameCountRect{380.0f, widget::kBannerStrip + 8.0f, 140.0f, 36.0f};
+
 constexpr std::array<const char*, 3> kStrips{picture::kReelStrip1, picture::kReelStrip2,
                                              picture::kReelStrip3};
 
@@ -32,6 +36,8 @@ void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext) {
   if (controller.GetSoundSource() == nullptr) controller.AddSoundSource().name = controller.GetName();
 
   GameController& lottery = controller.AddComponent<GameController>();
+  lottery.gameCountText = &widget::Text(ioScene, ioContext.canvas, "GameCountText", kGameCountRect, "0", 26,
+                                        widget::kWhite, TextAlign::Right);
   lottery.gameController = &controller;
   lottery.LEDControll = &controller;
   lottery.redParticleTemplate = ioContext.redParticleTemplate;
