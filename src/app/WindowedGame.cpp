@@ -160,6 +160,16 @@ bool WindowedGame::Frame(float inFrameTime, bool inPresent) {
     s.scene = s.engine->GetScene();
     s.input.Reset();
   }
+  Draw(inPresent);
+  if (s.app.IsQuitRequested()) {
+    s.Leave();
+    return false;
+  }
+  return true;
+}
+
+void WindowedGame::Draw(bool inPresent) {
+  State& s = *mState;
   s.renderer->BeginFrame(s.window->GetDrawableWidth(), s.window->GetDrawableHeight());
   s.renderer->DrawScene(*s.scene, s.engine->GetRunningTime());
   s.ui->Draw(*s.scene, s.input, s.banners.GetBanners(), s.renderer->GetFit());
@@ -167,11 +177,6 @@ bool WindowedGame::Frame(float inFrameTime, bool inPresent) {
     s.renderer->Present();
     s.window->SwapBuffers();
   }
-  if (s.app.IsQuitRequested()) {
-    s.Leave();
-    return false;
-  }
-  return true;
 }
 
 void WindowedGame::Tap(Vec2 inWindowPoint) {

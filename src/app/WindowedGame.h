@@ -50,6 +50,8 @@ class WindowedGame {
   bool HandleEvents();
   /// Runs one frame of the game and draws it; false once the game has asked to quit (after saving).
   bool Frame(float inFrameTime, bool inPresent = true);
+  /// Draws the scene as it stands, without running a frame of the game.
+  void Draw(bool inPresent = true);
   /// A tap at a window point, read by the next HandleEvents.
   void Tap(Vec2 inWindowPoint);
 

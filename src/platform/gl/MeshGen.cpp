@@ -41,15 +41,12 @@ class Builder {
   }
 
   /// A surface of revolution around y from a profile of (radius, height) points walked from the top centre
-  /// outward and down. Each profile segment gets its own normals: a crisp edge between segments. inBend may
-  /// tilt the normals by angle around the axis.
-  void Lathe(const std::vector<Vec2>& inProfile, int inSegments,
-             const std::function<Vec3(Vec3, float)>& inBend = nullptr) {
+  /// outward and down. Each profile segment gets its own normals: a crisp edge between segments.
+  void Lathe(const std::vector<Vec2>& inProfile, int inSegments) {
     for (size_t s = 0; s + 1 < inProfile.size(); ++s) {
       // Walking top to bottom on the outside, the outside lies to the left of the walk.
       const Vec2 d = inProfile[s + 1] - inProfile[s];
-      const Vec2 n0(-d.y, d.x);
-      const Vec2 n1 = n0;
+      const Vec2 n(-d.y, d.x);
       const uint32_t base = static_cast<uint32_t>(mData.vertices.size());
       for (int i = 0; i <= inSegments; ++i) {
         const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(inSegments);
@@ -57,10 +54,7 @@ class Builder {
         const float sn = std::sin(angle);
         for (int k = 0; k < 2; ++k) {
           const Vec2 p = inProfile[s + static_cast<size_t>(k)];
-          const Vec2 n = k == 0 ? n0 : n1;
-          Vec3 normal(n.x * c, n.y, n.x * sn);
-          if (inBend) normal = inBend(normal, angle);
-          Add({p.x * c, p.y, p.x * sn}, normal,
+          Add({p.x * c, p.y, p.x * sn}, {n.x * c, n.y, n.x * sn},
               {static_cast<float>(i) / static_cast<float>(inSegments), p.y});
         }
       }
@@ -110,11 +104,11 @@ MeshData BevelBox(float inRadius) {
   Builder b;
   const float inner = 0.5f - inRadius;
   std::vector<float> grid;
-  for (float angle : {45.0f, 30.0f, 15.0f})
+  for (float angle : {45.0f, 22.5f})
     grid.push_back(-inner - inRadius * std::tan(glm::radians(angle)));
   grid.push_back(-inner);
   grid.push_back(inner);
-  for (float angle : {15.0f, 30.0f, 45.0f})
+  for (float angle : {22.5f, 45.0f})
     grid.push_back(inner + inRadius * std::tan(glm::radians(angle)));
   const std::array<std::array<Vec3, 3>, 6> faces = {{
       {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)},
@@ -195,22 +189,59 @@ MeshData Quad() {
   return b.Take();
 }
 
-/// A coin: a recessed face inside a raised rim, a rounded edge with fine reeding.
+/// A coin, cheap in triangles because the pile holds hundreds: each face a fan shaded as a dish inside a
+/// raised rim, a bevelled edge whose normals swing around the rim (reeding).
 MeshData Coin() {
   Builder b;
-  const float r = 0.35f;
-  const float h = 0.04f;
-  const std::vector<Vec2> profile = {
-      {0.0f, h - 0.012f},   {0.25f, h - 0.012f}, {0.265f, h},          {0.318f, h},
-      {0.338f, h - 0.008f}, {r, h - 0.02f},      {r, -h + 0.02f},      {0.338f, -h + 0.008f},
-      {0.318f, -h},         {0.265f, -h},        {0.25f, -h + 0.012f}, {0.0f, -h + 0.012f},
+  constexpr int kSegments = 16;
+  constexpr float r = 0.35f;
+  constexpr float h = 0.04f;
+  auto ring = [&](float inRadius, float inY, Vec2 inNormal, float inShade, bool inReeded) {
+    const uint32_t first = static_cast<uint32_t>(b.VertexCount());
+    for (int i = 0; i <= kSegments; ++i) {
+      const float angle = 2.0f * kPi * static_cast<float>(i) / kSegments;
+      const Vec3 out(std::cos(angle), 0.0f, std::sin(angle));
+      Vec3 normal = out * inNormal.x + Vec3(0.0f, inNormal.y, 0.0f);
+      if (inReeded) normal += Vec3(-out.z, 0.0f, out.x) * 0.35f * std::sin(angle * 16.0f);
+      b.Add(out * inRadius + Vec3(0.0f, inY, 0.0f), normal,
+            {0.5f + 0.5f * out.x * inRadius / r, 0.5f + 0.5f * out.z * inRadius / r},
+            Color(Vec3(inShade), 1.0f));
+    }
+    return first;
   };
-  // Reeding: the edge's normals swing a little around the rim, so it glints in stripes.
-  b.Lathe(profile, 40, [](Vec3 inNormal, float inAngle) {
-    if (std::abs(inNormal.y) > 0.5f) return inNormal;
-    const Vec3 tangent(-std::sin(inAngle), 0.0f, std::cos(inAngle));
-    return inNormal + tangent * 0.35f * std::sin(inAngle * 60.0f);
-  });
+  // Two rings of the same count joined, the first nearer the top of the profile.
+  auto join = [&](uint32_t inUpper, uint32_t inLower) {
+    for (uint32_t i = 0; i < kSegments; ++i)
+      b.Quad(inUpper + i, inUpper + i + 1, inLower + i + 1, inLower + i);
+  };
+  for (float side : {1.0f, -1.0f}) {
+    const Vec2 face(0.0f, side);
+    const uint32_t centre = b.Add({0.0f, side * h, 0.0f}, Vec3(0.0f, side, 0.0f), {0.5f, 0.5f}, Color(0.95f));
+    // The dish darkens toward the rim's inner wall, which rises bright.
+    const float radii[] = {0.24f, 0.28f, 0.32f};
+    const float shades[] = {0.7f, 1.0f, 1.0f};
+    uint32_t rings[3];
+    for (int k = 0; k < 3; ++k)
+      rings[k] = ring(radii[k], side * h, face, shades[k], false);
+    for (uint32_t i = 0; i < kSegments; ++i) {
+      if (side > 0.0f)
+        b.Triangle(centre, rings[0] + i + 1, rings[0] + i);
+      else
+        b.Triangle(centre, rings[0] + i, rings[0] + i + 1);
+    }
+    for (int k = 0; k + 1 < 3; ++k) {
+      if (side > 0.0f)
+        join(rings[k], rings[k + 1]);
+      else
+        join(rings[k + 1], rings[k]);
+    }
+  }
+  const float slope = 0.7071f;
+  const uint32_t topBevel = ring(0.32f, h, {slope, slope}, 1.0f, false);
+  const uint32_t edge = ring(r, 0.0f, {1.0f, 0.0f}, 0.92f, true);
+  const uint32_t bottomBevel = ring(0.32f, -h, {slope, -slope}, 1.0f, false);
+  join(topBevel, edge);
+  join(edge, bottomBevel);
   return b.Take();
 }
 

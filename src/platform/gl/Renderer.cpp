@@ -33,6 +33,9 @@ layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iMain;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iOffset;
+layout(location = 11) in vec3 iNormal0;
+layout(location = 12) in vec3 iNormal1;
+layout(location = 13) in vec3 iNormal2;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -42,7 +45,7 @@ out vec3 vEmission;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vWorld = world.xyz;
   vUv = aUv + iOffset.xy;
   vColor = aColor * iMain;
@@ -139,6 +142,7 @@ struct InstanceData {
   Color main;
   Color emission;
   glm::vec4 offset;
+  glm::mat3 normal;  ///< the inverse transpose of the model's 3 x 3 part, worked out once per object
 };
 
 struct ParticleData {
@@ -318,7 +322,7 @@ struct Renderer::State {
     mesh.indexCount = static_cast<GLsizei>(data->indices.size());
     // The instance attributes read the shared instance buffer; each batch points them at its own range.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint attribute = 4; attribute <= 10; ++attribute) {
+    for (GLuint attribute = 4; attribute <= 13; ++attribute) {
       glEnableVertexAttribArray(attribute);
       glVertexAttribDivisor(attribute, 1);
     }
@@ -354,6 +358,11 @@ struct Renderer::State {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, offset)));
+    for (GLuint column = 0; column < 3; ++column) {
+      glVertexAttribPointer(
+          11 + column, 3, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<const void*>(base + offsetof(InstanceData, normal) + column * sizeof(glm::vec3)));
+    }
   }
 
   void ResizeTarget(int inWidth, int inHeight) {
@@ -516,8 +525,10 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
     if (blended && material.mainColor.a <= 0.0f) return;
     ++s.drawnByMesh[renderable->mesh];
     const GLuint texture = s.TextureOf(material.texture);
-    InstanceData data{object.GetWorldMatrix(), material.mainColor, material.emissionColor,
-                      glm::vec4(material.textureOffset, 0.0f, 0.0f)};
+    const glm::mat4 model = object.GetWorldMatrix();
+    InstanceData data{model, material.mainColor, material.emissionColor,
+                      glm::vec4(material.textureOffset, 0.0f, 0.0f),
+                      glm::transpose(glm::inverse(glm::mat3(model)))};
     if (blended) {
       const float depth = glm::dot(Vec3(data.model[3]) - eye, forward);
       s.blended.push_back({depth, mesh, texture, data});
@@ -568,9 +579,9 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
                      glm::value_ptr(viewProjection));
   const Vec3 light = glm::normalize(Vec3(-0.32f, -0.77f, 0.56f));
   glUniform3fv(glGetUniformLocation(s.meshProgram, "uLightDirection"), 1, glm::value_ptr(light));
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uLightColor"), 0.85f, 0.82f, 0.76f);
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uSky"), 0.45f, 0.46f, 0.55f);
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uGround"), 0.22f, 0.2f, 0.22f);
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uLightColor"), 0.72f, 0.69f, 0.64f);
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uSky"), 0.36f, 0.37f, 0.45f);
+  glUniform3f(glGetUniformLocation(s.meshProgram, "uGround"), 0.16f, 0.14f, 0.16f);
   glUniform3fv(glGetUniformLocation(s.meshProgram, "uCameraPosition"), 1, glm::value_ptr(eye));
   glUniform1i(glGetUniformLocation(s.meshProgram, "uTexture"), 0);
   const GLint blendedLocation = glGetUniformLocation(s.meshProgram, "uBlended");

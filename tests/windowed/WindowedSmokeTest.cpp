@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "app/WindowedGame.h"
+#include "content/Meshes.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/gl/Renderer.h"
+#include "platform/sdl/Window.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace velmora {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// The game in a hidden window on the display the tests run under (Xvfb with Mesa in CI); null, and the test
+/// skipped, only when no display can be opened at all.
+std::unique_ptr<WindowedGame> OpenGame(WindowedGameDef inDef, std::vector<std::string>* outLog = nullptr) {
+  inDef.hidden = true;
+  inDef.vsync = false;
+  inDef.sound = false;
+  inDef.persistent = false;
+  inDef.seed = 7;
+  if (outLog != nullptr) inDef.logSink = [outLog](std::string_view inLine) { outLog->emplace_back(inLine); };
+  std::string error;
+  std::unique_ptr<WindowedGame> game = WindowedGame::Open(inDef, error);
+  if (!game && error.starts_with("cannot open a display")) return nullptr;
+  EXPECT_NE(game, nullptr) << error;
+  return game;
+}
+
+#define OPEN_OR_SKIP(game, def, log)                       \
+  std::unique_ptr<WindowedGame> game = OpenGame(def, log); \
+  if (!game && ::testing::Test::HasFailure()) return;      \
+  if (!game) GTEST_SKIP() << "no display (run under Xvfb: xvfb-run -a ctest ...)";
+
+void RunFrames(WindowedGame& ioGame, int inFrames) {
+  for (int i = 0; i < inFrames; ++i) {
+    ioGame.HandleEvents();
+    ioGame.Frame(kFrame, false);
+  }
+}
+
+/// The RGB of a window point in the last frame.
+glm::ivec3 PixelAt(WindowedGame& ioGame, Vec2 inWindowPoint) {
+  int width = 0;
+  int height = 0;
+  const std::vector<uint8_t> pixels = ioGame.ReadPixels(width, height);
+  const int x = std::clamp(static_cast<int>(inWindowPoint.x), 0, width - 1);
+  const int y = std::clamp(static_cast<int>(inWindowPoint.y), 0, height - 1);
+  const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+  return {p[0], p[1], p[2]};
+}
+
+/// How many of the world points look different when the object is hidden for a frame: what of it is seen.
+int VisiblePoints(WindowedGame& ioGame, Object& ioObject, const std::vector<Vec3>& inPoints) {
+  std::vector<Vec2> places;
+  std::vector<glm::ivec3> shown;
+  for (const Vec3& point : inPoints) {
+    Vec2 place;
+    if (ioGame.ProjectToWindow(point, place)) {
+      places.push_back(place);
+      shown.push_back(PixelAt(ioGame, place));
+    }
+  }
+  ioObject.SetActive(false);
+  ioGame.Frame(0.0f, false);
+  int differ = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const glm::ivec3 d = glm::abs(PixelAt(ioGame, places[i]) - shown[i]);
+    if (d.x + d.y + d.z > 24) ++differ;
+  }
+  ioObject.SetActive(true);
+  ioGame.Frame(0.0f, false);
+  return differ;
+}
+
+Object* TextShowing(Scene& inScene, const std::string& inText) {
+  Object* found = nullptr;
+  inScene.ForEachObject([&](Object& object) {
+    if (found == nullptr && object.GetUi() != nullptr && object.GetUi()->text == inText && object.IsActive())
+      found = &object;
+  });
+  return found;
+}
+
+Vec2 CanvasToWindow(WindowedGame& ioGame, Vec2 inCanvas) {
+  return FitCanvas(ioGame.GetWindow().GetWidth(), ioGame.GetWindow().GetHeight()).ToPixels(inCanvas);
+}
+
+std::set<const Object*> Coins(Scene& inScene) {
+  std::set<const Object*> coins;
+  inScene.ForEachObject([&](const Object& object) {
+    if (object.GetTag() == "Coin" && !object.IsDestroyed()) coins.insert(&object);
+  });
+  return coins;
+}
+
+// The player's first minute: the title shows its 3D characters and its captions, the play caption leads to
+// the game, and a touch on the playfield drops a coin that the next frames draw.
+TEST(WindowedSmokeTest, TitleThenPlayThenACoin) {
+  WindowedGameDef def;
+  def.language = 1;
+  std::vector<std::string> log;
+  OPEN_OR_SKIP(game, def, &log);
+  RunFrames(*game, 150);
+
+  int width = 0;
+  int height = 0;
+  const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 7)
+    colours.insert(static_cast<uint32_t>(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]));
+  EXPECT_GT(colours.size(), 200u) << "the title frame is blank";
+
+  Scene& title = *game->GetEngine().GetScene();
+  ASSERT_EQ(title.GetName(), "TitleScene");
+  Object* word = title.Find("title1");
+  ASSERT_NE(word, nullptr);
+  std::vector<Vec3> letters;
+  for (const Object* letter : word->GetChildren()) {
+    for (const Object* piece : letter->GetChildren())
+      letters.push_back(piece->GetWorldPosition());
+  }
+  ASSERT_FALSE(letters.empty());
+  EXPECT_GT(VisiblePoints(*game, *word, letters), static_cast<int>(letters.size()) / 2)
+      << "the title's characters are hidden";
+  EXPECT_TRUE(game->GetUi().GetMissing().empty());
+
+  Object* play = TextShowing(title, "Play");
+  ASSERT_NE(play, nullptr) << "no play caption";
+  const UiRect& rect = play->GetUi()->rect;
+  game->Tap(CanvasToWindow(*game, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}));
+  for (int i = 0; i < 600 && game->GetEngine().GetScene()->GetName() != "GameScene"; ++i)
+    RunFrames(*game, 1);
+  ASSERT_EQ(game->GetEngine().GetScene()->GetName(), "GameScene");
+  RunFrames(*game, 60);
+
+  // A place on the playfield that no control covers.
+  Scene& scene = *game->GetEngine().GetScene();
+  Vec2 field = CanvasToWindow(*game, {270.0f, 560.0f});
+  InputState probe;
+  probe.screenWidth = game->GetWindow().GetWidth();
+  probe.screenHeight = game->GetWindow().GetHeight();
+  probe.Tap(field);
+  ASSERT_FALSE(IsPointerOverUi(scene, probe, 0)) << "the test's touch lands on a control";
+  const std::set<const Object*> before = Coins(scene);
+  const int drawnBefore = game->GetRenderer().CountDrawn(mesh::kCoin);
+  game->Tap(field);
+  RunFrames(*game, 20);
+  const std::set<const Object*> after = Coins(scene);
+  ASSERT_EQ(after.size(), before.size() + 1) << "one touch, one coin";
+  EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), drawnBefore + 1);
+  Object* coin = nullptr;
+  for (const Object* candidate : after) {
+    if (!before.contains(candidate)) coin = const_cast<Object*>(candidate);
+  }
+  ASSERT_NE(coin, nullptr);
+  const Vec3 centre = coin->GetWorldPosition();
+  EXPECT_GE(VisiblePoints(*game, *coin,
+                          {centre, centre + Vec3(0.12f, 0.0f, 0.0f), centre - Vec3(0.12f, 0.0f, 0.0f)}),
+            2)
+      << "the new coin is not to be seen";
+  for (const std::string& line : log)
+    EXPECT_EQ(line.find("renderer: no "), std::string::npos) << line;
+}
+
+/// A camera and a field of coins: what the draw-call count must not depend on.
+void CoinField(Scene& ioScene, int inCount) {
+  Object& camera = ioScene.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.SetLocalPosition({0.0f, 3.0f, -12.5f});
+  const MaterialRef gold = MakeMaterial({1.0f, 0.8f, 0.3f, 1.0f});
+  for (int i = 0; i < inCount; ++i) {
+    Object& coin = ioScene.CreateObject("Coin");
+    coin.SetLocalPosition({static_cast<float>(i % 20) * 0.4f - 4.0f, static_cast<float>(i / 200) * 0.1f,
+                           static_cast<float>((i / 20) % 10) * 0.5f - 2.0f});
+    coin.SetRenderable(mesh::kCoin, gold);
+  }
+  Object& gem = ioScene.CreateObject("Gem");
+  gem.SetRenderable(mesh::kGem, MakeMaterial({0.2f, 0.9f, 0.3f, 1.0f}));
+}
+
+TEST(WindowedSmokeTest, DrawCallsDoNotGrowWithThePieces) {
+  WindowedGameDef def;
+  def.scene = "Field100";
+  def.registerScenes = [](Engine& ioEngine) {
+    ioEngine.RegisterScene("Field100", [](Scene& ioScene) { CoinField(ioScene, 100); });
+    ioEngine.RegisterScene("Field1000", [](Scene& ioScene) { CoinField(ioScene, 1000); });
+  };
+  def.textScenes = {"Field100"};
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 2);
+  const RenderStats few = game->GetRenderer().GetStats();
+  EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), 100);
+  game->GetEngine().LoadScene("Field1000");
+  RunFrames(*game, 2);
+  const RenderStats many = game->GetRenderer().GetStats();
+  EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), 1000);
+  EXPECT_EQ(many.instances, 1001);
+  EXPECT_EQ(many.drawCalls, few.drawCalls);
+}
+
+}  // namespace
+}  // namespace velmora
