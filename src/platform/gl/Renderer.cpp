@@ -40,6 +40,7 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+out float vBlur;
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
@@ -48,6 +49,7 @@ void main() {
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vWorld = world.xyz;
   vUv = aUv + iOffset.xy;
+  vBlur = iOffset.z;
   vColor = aColor * iMain;
   vEmission = iEmission.rgb;
   gl_Position = uViewProjection * world;
@@ -58,6 +60,7 @@ constexpr const char* kMeshFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+in float vBlur;
 in vec4 vColor;
 in vec3 vEmission;
 uniform sampler2D uTexture;
@@ -70,6 +73,11 @@ uniform int uBlended;
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
+  // A strip that moved far since the last frame is smeared along its path, as a spinning reel looks.
+  if (abs(vBlur) > 0.002) {
+    for (int i = 1; i < 6; ++i) texel += texture(uTexture, vUv - vec2(vBlur * float(i) / 5.0, 0.0));
+    texel /= 6.0;
+  }
   if (uBlended == 0 && texel.a < 0.5) discard;
   vec4 base = texel * vColor;
   vec3 n = normalize(vNormal);
@@ -282,6 +290,21 @@ struct Renderer::State {
   std::vector<ParticleSprite> sprites;
   std::vector<ParticleData> particleUpload;
   std::map<std::string, int, std::less<>> drawnByMesh;
+  /// The texture offset each textured material had in the last frame, to smear strips that spin.
+  std::unordered_map<const Material*, float> lastOffsets;
+  std::unordered_map<const Material*, float> offsets;
+
+  /// How far the material's strip moved along u since the last frame, the short way round; 0 when still.
+  float OffsetStep(const Material& inMaterial) {
+    if (inMaterial.texture.empty()) return 0.0f;
+    const float now = inMaterial.textureOffset.x;
+    offsets[&inMaterial] = now;
+    auto last = lastOffsets.find(&inMaterial);
+    if (last == lastOffsets.end()) return 0.0f;
+    float step = now - last->second;
+    step -= std::round(step);
+    return step;
+  }
 
   void Report(const std::string& inLine) {
     if (reported.insert(inLine).second) log->Write(inLine);
@@ -527,7 +550,7 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
     const GLuint texture = s.TextureOf(material.texture);
     const glm::mat4 model = object.GetWorldMatrix();
     InstanceData data{model, material.mainColor, material.emissionColor,
-                      glm::vec4(material.textureOffset, 0.0f, 0.0f),
+                      glm::vec4(material.textureOffset, s.OffsetStep(material), 0.0f),
                       glm::transpose(glm::inverse(glm::mat3(model)))};
     if (blended) {
       const float depth = glm::dot(Vec3(data.model[3]) - eye, forward);
@@ -537,6 +560,8 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
     }
   });
   std::erase_if(s.emitters, [&](const auto& entry) { return !seen.contains(entry.first); });
+  s.lastOffsets.swap(s.offsets);
+  s.offsets.clear();
 
   // One buffer holds every instance of the frame: the opaque batches, then the blended ones far to near.
   s.upload.clear();
