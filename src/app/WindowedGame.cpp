@@ -91,6 +91,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
       GameCharacters(registerScenes, inDef.textScenes.empty() ? kGameScenes : inDef.textScenes);
 
   WindowDef window;
+  window.width = inDef.width;
+  window.height = inDef.height;
   window.hidden = inDef.hidden;
   window.vsync = inDef.vsync;
   state->window = Window::Open(window, outError);

@@ -21,6 +21,8 @@ class Window;
 struct WindowedGameDef {
   std::string scene = "TitleScene";
   bool hidden = false;  ///< no window on the desktop: screenshots, tests, benchmarks
+  int width = 540;      ///< window points; the picture keeps 9:16 inside whatever shape this is
+  int height = 960;
   bool vsync = true;
   bool sound = true;       ///< OpenAL output; without it sounds are only recorded
   uint64_t seed = 0;       ///< 0 draws a seed from the system

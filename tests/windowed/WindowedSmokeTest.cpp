@@ -168,6 +168,29 @@ TEST(WindowedSmokeTest, TitleThenPlayThenACoin) {
     EXPECT_EQ(line.find("renderer: no "), std::string::npos) << line;
 }
 
+// A window of another shape shows the whole canvas scaled into its middle, with black bars beside it, and
+// a tap lands on the canvas where it is drawn.
+TEST(WindowedSmokeTest, OtherWindowShapesAreLetterboxed) {
+  WindowedGameDef def;
+  def.language = 1;
+  def.width = 900;
+  def.height = 640;
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 30);
+  const CanvasFit fit = FitCanvas(900, 640);
+  ASSERT_GT(fit.left, 100.0f);
+  EXPECT_EQ(PixelAt(*game, {fit.left * 0.5f, 320.0f}), glm::ivec3(0));
+  EXPECT_EQ(PixelAt(*game, {900.0f - fit.left * 0.5f, 320.0f}), glm::ivec3(0));
+  EXPECT_NE(PixelAt(*game, {450.0f, 320.0f}), glm::ivec3(0));
+  Object* play = TextShowing(*game->GetEngine().GetScene(), "Play");
+  ASSERT_NE(play, nullptr);
+  const UiRect& rect = play->GetUi()->rect;
+  game->Tap(fit.ToPixels({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}));
+  for (int i = 0; i < 600 && game->GetEngine().GetScene()->GetName() != "GameScene"; ++i)
+    RunFrames(*game, 1);
+  EXPECT_EQ(game->GetEngine().GetScene()->GetName(), "GameScene");
+}
+
 /// A camera and a field of coins: what the draw-call count must not depend on.
 void CoinField(Scene& ioScene, int inCount) {
   Object& camera = ioScene.CreateObject("Main Camera");
