@@ -132,11 +132,13 @@ bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
   return false;
 }
 
-void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, double inAwake) {
+void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, double inAwake,
+            double inFrozen) {
   ioState.counters["median_ms"] = Median(inTimes);
   ioState.counters["p95_ms"] = Percentile95(inTimes);
   ioState.counters["bad"] = static_cast<double>(inBad);
   ioState.counters["awake"] = inAwake;
+  ioState.counters["frozen"] = inFrozen;
   ioState.counters["rss_mb"] = ResidentMegabytes();
 }
 
@@ -189,9 +191,16 @@ void BM_EnginePile(benchmark::State& ioState) {
     frame();
   bad.clear();
   std::vector<double> times;
-  for (auto _ : ioState)
+  double awake = 0.0;
+  double frozen = 0.0;
+  for (auto _ : ioState) {
     times.push_back(frame());
-  Report(ioState, times, bad.size(), 0.0);
+    const BulletStats stats = GetBulletStats(scene.GetPhysics());
+    awake += stats.awake;
+    frozen += stats.frozen;
+  }
+  const auto frames = static_cast<double>(times.size());
+  Report(ioState, times, bad.size(), awake / frames, frozen / frames);
 }
 
 void BM_StockPile(benchmark::State& ioState) {
@@ -255,7 +264,7 @@ void BM_StockPile(benchmark::State& ioState) {
   std::vector<double> times;
   for (auto _ : ioState)
     times.push_back(frame());
-  Report(ioState, times, bad.size(), awake / static_cast<double>(times.size()));
+  Report(ioState, times, bad.size(), awake / static_cast<double>(times.size()), 0.0);
 }
 
 BENCHMARK(BM_EnginePile)

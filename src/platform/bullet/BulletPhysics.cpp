@@ -24,6 +24,16 @@ constexpr int kForceSubsteps = 2;
 constexpr int kMaxSubsteps = 8;
 /// Bullet's tolerance: a thinner rounding makes flat cylinders sink into each other.
 constexpr btScalar kMargin = 0.04f;
+/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body, is frozen: it
+/// holds still as if static and costs nothing until something disturbs it. Bullet's own sleeping cannot do
+/// this in a pile: its islands span the whole pile, and the moving pusher keeps every island awake.
+constexpr btScalar kRestSpeed = 0.05f;
+constexpr btScalar kRestSpin = 0.2f;
+constexpr float kFreezeDelay = 0.5f;
+/// A frozen piece wakes when a kinematic body reaches it, when a body faster than this (m/s) hits it, or when
+/// a body presses into it deeper than kWakeDepth.
+constexpr btScalar kWakeSpeed = 0.3f;
+constexpr btScalar kWakeDepth = 0.005f;
 /// Triggers sense moving bodies only; static and kinematic scenery never enters them.
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
@@ -59,6 +69,11 @@ struct Body {
   int forceSubsteps = 0;  ///< substeps the pending force and torque still act for
   bool hasTarget = false;
   btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
+  btScalar mass = 0.0f;
+  btVector3 inertia{0.0f, 0.0f, 0.0f};
+  float restTime = 0.0f;       ///< seconds at rest (dynamic bodies)
+  bool frozen = false;         ///< held as static until disturbed
+  bool nearKinematic = false;  ///< touched a kinematic body in this frame
 };
 
 /// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
@@ -89,9 +104,16 @@ class BulletWorld final : public PhysicsWorld {
   Body* Find(const Object& inObject) const;
   btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
-  void CollectTouches();
+  void ScanContacts();
+  void Freeze(Body& ioBody);
+  void Wake(Body& ioBody);
+  void FreezeResting(float inElapsed);
   void WriteBack();
 
+ public:
+  BulletStats GetStats() const;
+
+ private:
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
@@ -107,6 +129,7 @@ class BulletWorld final : public PhysicsWorld {
 
   std::vector<Touch> mTouches;  ///< sorted by key
   std::vector<Touch> mNextTouches;
+  std::vector<Body*> mToWake;
   std::vector<ContactEvent> mEvents;
 };
 
@@ -185,6 +208,8 @@ void BulletWorld::AddBody(Object& ioObject, const BodyDef& inDef) {
   info.m_linearDamping = inDef.linearDamping;
   info.m_angularDamping = inDef.angularDamping;
   body->rigid = std::make_unique<btRigidBody>(info);
+  body->mass = mass;
+  body->inertia = inertia;
   btRigidBody& rigid = *body->rigid;
   rigid.setUserPointer(body.get());
   if (inDef.type == BodyType::Kinematic) {
@@ -206,6 +231,18 @@ void BulletWorld::RemoveBody(Object& ioObject) {
   if (body == nullptr) return;
   // A removed body's contacts end silently: its object is gone, nobody is left to tell.
   std::erase_if(mTouches, [body](const Touch& touch) { return touch.first == body || touch.second == body; });
+  // What rested on it must not hang in the air.
+  for (int m = 0; m < mDispatcher.getNumManifolds(); ++m) {
+    const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
+    if (a == body && b->frozen) mToWake.push_back(b);
+    if (b == body && a->frozen) mToWake.push_back(a);
+  }
+  for (Body* neighbour : mToWake)
+    Wake(*neighbour);
+  mToWake.clear();
   std::erase(mMoving, body);
   mWorld.removeRigidBody(body->rigid.get());
   mBodies[ioObject.GetHandle().index].reset();
@@ -214,6 +251,7 @@ void BulletWorld::RemoveBody(Object& ioObject) {
 void BulletWorld::AddForce(Object& ioObject, Vec3 inForce) {
   Body* body = Find(ioObject);
   if (body == nullptr || body->type != BodyType::Dynamic) return;
+  Wake(*body);
   body->force += inForce;
   body->forceSubsteps = kForceSubsteps;
 }
@@ -221,6 +259,7 @@ void BulletWorld::AddForce(Object& ioObject, Vec3 inForce) {
 void BulletWorld::AddTorque(Object& ioObject, Vec3 inTorque) {
   Body* body = Find(ioObject);
   if (body == nullptr || body->type != BodyType::Dynamic) return;
+  Wake(*body);
   body->torque += inTorque;
   body->forceSubsteps = kForceSubsteps;
 }
@@ -260,8 +299,11 @@ void BulletWorld::Step(float inFrameTime) {
       from.back().setRotation(ToBt(body->object->GetWorldRotation()));
     }
   }
+  for (Body* body : mMoving)
+    body->nearKinematic = false;
   for (int i = 0; i < count; ++i)
     Substep(i, count, from);
+  FreezeResting(static_cast<float>(count) * kSubstep);
   WriteBack();
 }
 
@@ -286,10 +328,10 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
     }
   }
   mWorld.stepSimulation(kSubstep, 0, kSubstep);
-  CollectTouches();
+  ScanContacts();
 }
 
-void BulletWorld::CollectTouches() {
+void BulletWorld::ScanContacts() {
   mNextTouches.clear();
   const int manifolds = mDispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -297,6 +339,21 @@ void BulletWorld::CollectTouches() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
+    if (a->type == BodyType::Kinematic) b->nearKinematic = true;
+    if (b->type == BodyType::Kinematic) a->nearKinematic = true;
+    if (a->frozen != b->frozen) {
+      Body& frozen = a->frozen ? *a : *b;
+      const Body& other = a->frozen ? *b : *a;
+      const btRigidBody& mover = *other.rigid;
+      if (mover.isActive() && !other.trigger) {
+        btScalar deepest = BT_LARGE_FLOAT;
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+          deepest = std::min(deepest, manifold->getContactPoint(p).getDistance());
+        const bool pushed = other.type == BodyType::Kinematic || deepest < -kWakeDepth ||
+                            (deepest < 0.0f && mover.getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed);
+        if (pushed) mToWake.push_back(&frozen);
+      }
+    }
     const bool trigger = a->trigger || b->trigger;
     if (!trigger && !a->reportCollisions && !b->reportCollisions) continue;
     if (a->serial > b->serial) std::swap(a, b);
@@ -345,6 +402,56 @@ void BulletWorld::CollectTouches() {
     }
   }
   mTouches.swap(mNextTouches);
+  for (Body* body : mToWake)
+    Wake(*body);
+  mToWake.clear();
+}
+
+void BulletWorld::Freeze(Body& ioBody) {
+  btRigidBody& rigid = *ioBody.rigid;
+  // Without mass the solver holds it fixed, and it stops merging the islands around it.
+  rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+  rigid.setLinearVelocity({0.0f, 0.0f, 0.0f});
+  rigid.setAngularVelocity({0.0f, 0.0f, 0.0f});
+  rigid.setActivationState(ISLAND_SLEEPING);
+  ioBody.frozen = true;
+}
+
+void BulletWorld::Wake(Body& ioBody) {
+  if (!ioBody.frozen) return;
+  btRigidBody& rigid = *ioBody.rigid;
+  rigid.setMassProps(ioBody.mass, ioBody.inertia);
+  rigid.updateInertiaTensor();
+  rigid.setActivationState(ACTIVE_TAG);
+  rigid.setDeactivationTime(0.0f);
+  ioBody.frozen = false;
+  ioBody.restTime = 0.0f;
+}
+
+void BulletWorld::FreezeResting(float inElapsed) {
+  for (Body* body : mMoving) {
+    if (body->type != BodyType::Dynamic || body->frozen || body->trigger) continue;
+    const btRigidBody& rigid = *body->rigid;
+    if (!rigid.isActive()) continue;
+    const bool resting = rigid.getLinearVelocity().length2() < kRestSpeed * kRestSpeed &&
+                         rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin && !body->nearKinematic;
+    body->restTime = resting ? body->restTime + inElapsed : 0.0f;
+    if (body->restTime >= kFreezeDelay) Freeze(*body);
+  }
+}
+
+BulletStats BulletWorld::GetStats() const {
+  BulletStats stats;
+  for (const Body* body : mMoving) {
+    if (body->type != BodyType::Dynamic) continue;
+    ++stats.pieces;
+    if (body->frozen)
+      ++stats.frozen;
+    else if (body->rigid->isActive())
+      ++stats.awake;
+  }
+  stats.manifolds = mDispatcher.getNumManifolds();
+  return stats;
 }
 
 void BulletWorld::WriteBack() {
@@ -370,6 +477,11 @@ void BulletWorld::TakeEvents(std::vector<ContactEvent>& outEvents) {
 
 std::unique_ptr<PhysicsWorld> MakeBulletPhysics() {
   return std::make_unique<BulletWorld>();
+}
+
+BulletStats GetBulletStats(const PhysicsWorld& inWorld) {
+  const auto* world = dynamic_cast<const BulletWorld*>(&inWorld);
+  return world != nullptr ? world->GetStats() : BulletStats{};
 }
 
 }  // namespace velmora

@@ -10,4 +10,15 @@ namespace velmora {
 /// substeps. Shape sizes are in world units; the object's scale does not change its body.
 std::unique_ptr<PhysicsWorld> MakeBulletPhysics();
 
+/// Counts of a Bullet world's dynamic bodies, for benchmarks and tuning.
+struct BulletStats {
+  int pieces = 0;
+  int awake = 0;      ///< simulated this frame
+  int frozen = 0;     ///< at rest, held still until disturbed
+  int manifolds = 0;  ///< contact pairs Bullet tracks
+};
+
+/// The counts of a world made by MakeBulletPhysics; zeros for any other world.
+BulletStats GetBulletStats(const PhysicsWorld& inWorld);
+
 }  // namespace velmora
