@@ -1,0 +1,314 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Services.h"
+#include "app/WindowedGame.h"
+#include "bank/CoinHolder.h"
+#include "content/CommittedProgress.h"
+#include "content/Scenes.h"
+#include "platform/Engine.h"
+#include "platform/sqlite/SqliteStore.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A bank the last visit left overdrawn: the game lends 200 and opens with 150, and says so in the store at
+// once. That write tells the test that the scene is running and the signals are caught.
+constexpr int kOverdrawn = -50;
+constexpr int kOpeningCoins = 150;
+constexpr int kLent = 200;
+
+struct Bank {
+  int coins = 0;
+  int debt = 0;
+  bool operator==(const Bank&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& ioOut, const Bank& inBank) {
+  return ioOut << inBank.coins << " coins, " << inBank.debt << " debt";
+}
+
+class Folder {
+ public:
+  explicit Folder(const std::string& inName)
+      : dir(fs::temp_directory_path() / ("velmora-process-" + std::to_string(getpid()) + "-" + inName)) {
+    fs::remove_all(dir);
+    Log quiet;
+    auto store = OpenProgressStore(dir, quiet);
+    store->SetInt("CoinHolder", kOverdrawn);
+    store->Flush();
+  }
+  ~Folder() { fs::remove_all(dir); }
+
+  fs::path File() const { return dir / "progress.db"; }
+  std::optional<Bank> Committed() const {
+    const std::optional<int> coins = test::CommittedInt(File(), "CoinHolder");
+    const std::optional<int> debt = test::CommittedInt(File(), "DebtCoin");
+    if (!coins || !debt) return std::nullopt;
+    return Bank{*coins, *debt};
+  }
+
+  fs::path dir;
+};
+
+// The program, started as a player's shell would, its output kept in a file.
+class Program {
+ public:
+  Program(const std::vector<std::string>& inArguments, const fs::path& inOutput) : mOutput(inOutput) {
+    std::vector<std::string> line = {VELMORA_BINARY};
+    line.insert(line.end(), inArguments.begin(), inArguments.end());
+    mPid = fork();
+    if (mPid == 0) {
+      const int out = open(inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      std::vector<char*> argv;
+      for (std::string& argument : line)
+        argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (mPid > 0 && !mStatus) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return mPid > 0; }
+  bool Running() {
+    Poll();
+    return !mStatus;
+  }
+  void Signal(int inSignal) { kill(mPid, inSignal); }
+  /// The exit status once the program has ended within the time; nothing if it has not.
+  std::optional<int> Wait(std::chrono::milliseconds inTimeout) {
+    const auto until = std::chrono::steady_clock::now() + inTimeout;
+    while (Running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(5ms);
+    return mStatus;
+  }
+  std::string Output() const {
+    std::ifstream in(mOutput);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  void Poll() {
+    if (mStatus) return;
+    int status = 0;
+    if (waitpid(mPid, &status, WNOHANG) == mPid) mStatus = status;
+  }
+
+  fs::path mOutput;
+  pid_t mPid = -1;
+  std::optional<int> mStatus;
+};
+
+bool WaitUntil(const std::function<bool()>& inDone, std::chrono::milliseconds inTimeout) {
+  const auto until = std::chrono::steady_clock::now() + inTimeout;
+  while (!inDone()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Touches of the playfield once the scene has faded in (the fade's panel takes touches while it shows), one a
+// frame.
+std::vector<ScriptedClick> Touches() {
+  std::vector<ScriptedClick> clicks;
+  for (long frame = 60; frame < 72; ++frame)
+    clicks.push_back({270, 560, frame});
+  return clicks;
+}
+
+std::vector<std::string> ClickArguments(const std::vector<ScriptedClick>& inClicks) {
+  std::vector<std::string> arguments;
+  for (const ScriptedClick& click : inClicks) {
+    arguments.push_back("--click");
+    arguments.push_back(std::to_string(click.x) + "," + std::to_string(click.y) + "@" +
+                        std::to_string(click.frame));
+  }
+  return arguments;
+}
+
+long FramesIn(const std::string& inOutput, const std::regex& inPattern) {
+  std::smatch match;
+  return std::regex_search(inOutput, match, inPattern) ? std::stol(match[1]) : -1;
+}
+
+// The same play in this process, frame for frame as the headless runner does it, on a store of its own: the
+// bank the program held in memory when the signal came.
+Bank ReplayHeadless(const std::vector<ScriptedClick>& inClicks, long inFrames) {
+  Folder folder("replay");
+  Options options;
+  options.mode = Options::Mode::Headless;
+  options.scene = "GameScene";
+  options.dataDir = folder.dir.string();
+  HeadlessServices services(options);
+  services.log.SetSink([](std::string_view) {});
+  Engine engine(services.Get());
+  RegisterGameScenes(engine);
+  engine.LoadScene(options.scene);
+  for (long frame = 0; frame < inFrames; ++frame) {
+    for (const ScriptedClick& click : inClicks) {
+      if (click.frame == frame) {
+        engine.GetInput().Tap({static_cast<float>(click.x), static_cast<float>(click.y)},
+                              static_cast<int>(engine.GetInput().touches.size()));
+      }
+    }
+    engine.StepFrame(kFrame);
+  }
+  const CoinHolder* bank = engine.GetScene()->FindComponent<CoinHolder>();
+  return {bank->GetCoinAmount(), bank->GetNumberDebtCoin()};
+}
+
+// The same play in a window of this process, frame for frame as a screenshot run does it.
+std::optional<Bank> ReplayWindowed(const std::vector<ScriptedClick>& inClicks, long inFrames) {
+  Folder folder("replay-window");
+  WindowedGameDef def;
+  def.scene = "GameScene";
+  def.hidden = true;
+  def.vsync = false;
+  def.sound = false;
+  def.seed = 1;
+  def.dataDir = folder.dir.string();
+  def.logSink = [](std::string_view) {};
+  std::string error;
+  std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
+  if (!game) return std::nullopt;
+  for (long frame = 0; frame < inFrames; ++frame) {
+    for (const ScriptedClick& click : inClicks) {
+      if (click.frame == frame) game->Tap({static_cast<float>(click.x), static_cast<float>(click.y)});
+    }
+    if (!game->HandleEvents() || !game->Frame(kFrame, false)) return std::nullopt;
+  }
+  const CoinHolder* bank = game->GetEngine().GetScene()->FindComponent<CoinHolder>();
+  return Bank{bank->GetCoinAmount(), bank->GetNumberDebtCoin()};
+}
+
+struct SignalCase {
+  const char* name;
+  const char* reason;
+  int signal;
+};
+
+void PrintTo(const SignalCase& inCase, std::ostream* outStream) {
+  *outStream << inCase.name;
+}
+
+class HeadlessSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(HeadlessSignalTest, TheProgramSavesTheBankItHeldWhenSignalled) {
+  const SignalCase& c = GetParam();
+  SCOPED_TRACE(c.reason);
+  Folder folder(std::string("headless-") + c.name);
+  const std::vector<ScriptedClick> clicks = Touches();
+  std::vector<std::string> arguments = {"--headless", "--scene",    "GameScene",        "--frames",
+                                        "100000000",  "--data-dir", folder.dir.string()};
+  const std::vector<std::string> touches = ClickArguments(clicks);
+  arguments.insert(arguments.end(), touches.begin(), touches.end());
+  Program program(arguments, folder.dir / "output.txt");
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return folder.Committed() == Bank{kOpeningCoins, kLent} || !program.Running();
+      },
+      30s))
+      << "the game scene never opened its bank";
+  ASSERT_TRUE(program.Running()) << program.Output();
+  // Headless frames run far faster than real time: the touches are long done after this.
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(folder.Committed(), (Bank{kOpeningCoins, kLent})) << "the touches are saved only on the way out";
+  program.Signal(c.signal);
+  const std::optional<int> status = program.Wait(30s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end on the signal";
+  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
+                                                               << program.Output();
+
+  const long frames = FramesIn(program.Output(), std::regex("left on a signal after (\\d+) frames"));
+  ASSERT_GT(frames, clicks.back().frame) << program.Output();
+  const Bank held = ReplayHeadless(clicks, frames);
+  ASSERT_NE(held, (Bank{kOpeningCoins, kLent})) << "the play left nothing new to save";
+  EXPECT_EQ(folder.Committed(), held) << "after " << frames << " frames";
+}
+
+const SignalCase kSignals[] = {
+    {"Sigterm", "SIGTERM, as a session or a service manager ends the program", SIGTERM},
+    {"CtrlC", "Ctrl+C in the terminal", SIGINT},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, HeadlessSignalTest, ::testing::ValuesIn(kSignals),
+                         [](const ::testing::TestParamInfo<SignalCase>& inInfo) {
+                           return inInfo.param.name;
+                         });
+
+// The windowed game under the display the tests run on (Xvfb): SIGTERM reaches it as SDL's quit event, the
+// same event a closed window gives.
+TEST(WindowedProcessTest, SigtermToTheWindowedGameSavesTheBankItHeld) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0')
+    GTEST_SKIP() << "no display (run under Xvfb: xvfb-run -a ctest ...)";
+  Folder folder("windowed");
+  const std::vector<ScriptedClick> clicks = Touches();
+  std::vector<std::string> arguments = {"--screenshot", (folder.dir / "last.png").string(),
+                                        "--scene",      "GameScene",
+                                        "--frames",     "100000000",
+                                        "--data-dir",   folder.dir.string()};
+  const std::vector<std::string> touches = ClickArguments(clicks);
+  arguments.insert(arguments.end(), touches.begin(), touches.end());
+  Program program(arguments, folder.dir / "output.txt");
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return folder.Committed() == Bank{kOpeningCoins, kLent} || !program.Running();
+      },
+      60s))
+      << "the game scene never opened its bank";
+  if (!program.Running() && program.Output().find("cannot open a display") != std::string::npos) {
+    GTEST_SKIP() << program.Output();
+  }
+  ASSERT_TRUE(program.Running()) << program.Output();
+  std::this_thread::sleep_for(2s);
+  program.Signal(SIGTERM);
+  const std::optional<int> status = program.Wait(30s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end on the signal";
+  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
+                                                               << program.Output();
+
+  const long frames = FramesIn(program.Output(), std::regex("scene GameScene after (\\d+) frames"));
+  ASSERT_GT(frames, clicks.back().frame) << "the run was too slow to touch before the signal\n"
+                                         << program.Output();
+  const std::optional<Bank> held = ReplayWindowed(clicks, frames);
+  ASSERT_TRUE(held.has_value()) << "the replay could not open its window";
+  ASSERT_NE(*held, (Bank{kOpeningCoins, kLent})) << "the play left nothing new to save";
+  EXPECT_EQ(folder.Committed(), *held) << "after " << frames << " frames";
+}
+
+}  // namespace
+}  // namespace velmora
