@@ -60,7 +60,8 @@ inline constexpr float kStartHoleFrontZ = -0.4f;
 inline constexpr float kStartHoleBackZ = 0.35f;
 inline constexpr float kStartZoneTop = -0.25f;  ///< clear of the pusher's bottom, which runs over the slot
 inline constexpr float kStartZoneBottom = -0.55f;
-inline constexpr float kStartBinTop = -1.0f;
+inline constexpr float kStartBinTop =
+    -1.5f;  ///< a coin's width below the volume: a piece has left it before the bin takes it
 
 // The winning pocket below the front edge and the side drops below the open sides, both down to the catch
 // tray.

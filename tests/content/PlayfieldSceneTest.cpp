@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bank/CoinHolder.h"
+#include "content/PlayfieldLayout.h"
+#include "content/SceneBuilders.h"
+#include "lottery/GameController.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "playfield/MovingWall.h"
+#include "playfield/Payout.h"
+#include "playfield/Shooter.h"
+#include "reels/ReelController.h"
+#include "support/TestEngine.h"
+
+namespace velmora {
+namespace {
+
+using namespace playfield;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kStartCoins = 1000;
+constexpr float kPi = std::numbers::pi_v<float>;
+/// How far past an open edge a piece's centre may rest, on pieces that overhang it and held down by the pile;
+/// short of the pocket's lip, so a piece lodged there counts as stuck.
+constexpr float kOverhang = 2.0f * kCoinRadius;
+
+/// Where a removed piece went, told by where it was when it went.
+enum class Exit { Pocket, Side, StartHole, Elsewhere };
+
+Exit ExitAt(Vec3 inPosition) {
+  // A piece tipping over an edge touches the volume below with its rim while its centre is still level.
+  if (inPosition.y > kFloorTop + kCoinRadius) return Exit::Elsewhere;
+  if (std::abs(inPosition.x) > kFieldHalfWidth && inPosition.z < kSideDropZ) return Exit::Side;
+  if (inPosition.z < kFrontEdgeZ) return Exit::Pocket;
+  if (inPosition.x > kStartHoleMinX && inPosition.x < kStartHoleMaxX && inPosition.z > kStartHoleFrontZ &&
+      inPosition.z < kStartHoleBackZ) {
+    return Exit::StartHole;
+  }
+  return Exit::Elsewhere;
+}
+
+/// Within a coin's radius of the front edge, an open side or the start hole.
+bool NearOpening(Vec3 inPosition) {
+  const float r = kCoinRadius;
+  const bool nearHole = inPosition.x > kStartHoleMinX - r && inPosition.x < kStartHoleMaxX + r &&
+                        inPosition.z > kStartHoleFrontZ - r && inPosition.z < kStartHoleBackZ + r;
+  const bool nearSide = std::abs(inPosition.x) > kFieldHalfWidth - r && inPosition.z < kSideDropZ + r;
+  return nearHole || nearSide || inPosition.z < kFrontEdgeZ + r;
+}
+
+bool IsPiece(const Object& inObject) {
+  const std::string& tag = inObject.GetTag();
+  return tag == "Coin" || tag == "GreenGem" || tag == "RedGem" || tag == "WaterMelon" || tag == "Cherries";
+}
+
+/// Follows every piece of the scene from its creation to its removal.
+class PieceLedger : public SceneObserver {
+ public:
+  void OnObjectCreated(Object& inObject) override {
+    if (IsPiece(inObject)) live[inObject.GetHandle().index] = {&inObject, 0};
+  }
+  void OnObjectRemoved(Object& inObject) override {
+    if (live.erase(inObject.GetHandle().index) == 0) return;
+    const Exit exit = ExitAt(inObject.GetWorldPosition());
+    ++exits[exit];
+    if (exit == Exit::Pocket) pocketCredit += inObject.GetTag() == "Coin" ? 1 : 2;
+  }
+
+  struct Tracked {
+    Object* object;
+    int framesOffField;  ///< frames in a row spent falling toward a pocket, a drop or the start bin
+  };
+  std::map<uint32_t, Tracked> live;
+  std::map<Exit, int> exits;
+  int pocketCredit = 0;
+};
+
+// The game scene as the program builds it, on Bullet, with a bank of 1000 coins.
+class PlayfieldSceneTest : public ::testing::Test {
+ protected:
+  PlayfieldSceneTest() : run(nullptr, [] { return MakeBulletPhysics(); }) {
+    run.memoryStore.SetInt("CoinHolder", kStartCoins);
+    scene = &run.Load("GameScene", BuildGameScene);
+    controller = scene->Find("GameController");
+    bank = controller->GetComponent<CoinHolder>();
+    lottery = controller->GetComponent<GameController>();
+    reels = controller->GetComponent<ReelController>();
+    pusher = scene->Find("Pusher");
+    coinTemplate = scene->Find("Shooter")->GetComponent<Shooter>()->coinTemplate;
+    scene->SetObserver(&ledger);
+  }
+  ~PlayfieldSceneTest() override { scene->SetObserver(nullptr); }
+
+  /// The pusher's front face now.
+  float PusherFront() const { return pusher->GetWorldPosition().z - kPusherDepth * 0.5f; }
+
+  /// Steps to the first frame at which the pusher is drawn back far enough to open the whole start hole.
+  void WaitForOpenStartHole() {
+    for (int i = 0; i < 600 && PusherFront() < kStartHoleBackZ; ++i)
+      run.Step(1, kFrame);
+    ASSERT_GE(PusherFront(), kStartHoleBackZ);
+  }
+
+  Object& Drop(const TemplateRef& inTemplate, Vec3 inPosition) {
+    return scene->Instantiate(*inTemplate, inPosition, kIdentityRotation);
+  }
+
+  /// Lottery numbers drawn so far: each reservation draws exactly one, and nothing else draws that range.
+  int Reservations() const {
+    int count = 0;
+    for (const std::string& range : run.random.GetAsked())
+      count += range == "1.." + std::to_string(lottery->GetDenominator());
+    return count;
+  }
+
+  int PocketSounds() const {
+    int count = 0;
+    for (const PlayRecord& play : run.audio.GetPlays())
+      count += play.source == "WinningPocket";
+    return count;
+  }
+
+  /// Checks every live piece against the cabinet; returns a description of the first fault, empty if none.
+  std::string CheckPieces(int inFrame) {
+    const float front = PusherFront();
+    const float tolerance = 0.02f;
+    for (auto& [index, tracked] : ledger.live) {
+      const Vec3 p = tracked.object->GetWorldPosition();
+      const std::string where = tracked.object->GetTag() + " at (" + std::to_string(p.x) + ", " +
+                                std::to_string(p.y) + ", " + std::to_string(p.z) + ") in frame " +
+                                std::to_string(inFrame);
+      const bool overFloor = std::abs(p.x) <= kFieldHalfWidth && p.z >= kFrontEdgeZ;
+      const bool overOpenSide = std::abs(p.x) > kFieldHalfWidth && p.z < kSideDropZ;
+      if (std::abs(p.x) > kFieldHalfWidth + tolerance && p.z >= kSideDropZ)
+        return "through a side wall: " + where;
+      if (p.z > kBackWallZ + tolerance && p.y > kBackWallBottom) return "through the back wall: " + where;
+      if (p.y < kCatchTop + 0.2f) return "fell past every pocket onto the tray: " + where;
+      if (p.y > kCabinetMax.y) return "flew out over the cabinet: " + where;
+      if (std::abs(p.x) < kFieldHalfWidth && p.z > front + tolerance && p.y < kPusherTop - tolerance &&
+          p.y > kPusherBottom) {
+        return "inside the pusher: " + where;
+      }
+      // Within a coin's radius of an opening a piece may tip over its edge, its centre at or below the
+      // floor's top; anywhere else it lies on the floor or above it.
+      const bool nearOpening = NearOpening(p);
+      if (overFloor && !nearOpening && p.y < kFloorTop + kCoinHalfHeight * 0.5f)
+        return "sank into the floor: " + where;
+      // Below the floor's top a piece may only be falling toward a pocket, a drop or the start bin. Above it,
+      // a piece may overhang an open edge, held by the pile; farther out it is on its way down.
+      const bool belowFloor = p.y < kFloorTop;
+      if (belowFloor && !nearOpening && !overOpenSide && p.z >= kFrontEdgeZ) return "off the field: " + where;
+      const bool nearField = std::abs(p.x) <= kFieldHalfWidth + kOverhang && p.z >= kFrontEdgeZ - kOverhang;
+      const bool offField = belowFloor || !nearField;
+      tracked.framesOffField = offField ? tracked.framesOffField + 1 : 0;
+      if (tracked.framesOffField > 90) return "stuck on its way to a pocket: " + where;
+    }
+    return {};
+  }
+
+  test::TestEngine run;
+  Scene* scene = nullptr;
+  Object* controller = nullptr;
+  CoinHolder* bank = nullptr;
+  GameController* lottery = nullptr;
+  ReelController* reels = nullptr;
+  Object* pusher = nullptr;
+  TemplateRef coinTemplate;
+  PieceLedger ledger;
+};
+
+TEST_F(PlayfieldSceneTest, CoinsDroppedAnywhereOnTheStripLandOnTheField) {
+  run.Step(60, kFrame);  // the fade-in panel takes the touches until it has gone
+  const float xs[] = {0.0f, 1.0f, 135.0f, 270.0f, 405.0f, 539.0f, 540.0f};
+  for (float x : xs) {
+    run.engine->GetInput().Tap({x, 480.0f});
+    run.Step(20, kFrame);
+  }
+  EXPECT_EQ(bank->GetCoinAmount(), kStartCoins - 7);
+  run.Step(180, kFrame);
+  ASSERT_EQ(ledger.live.size(), 7u) << "no coin left the field";
+  for (const auto& [index, tracked] : ledger.live) {
+    const Vec3 p = tracked.object->GetWorldPosition();
+    EXPECT_LT(std::abs(p.x), kFieldHalfWidth);
+    EXPECT_GT(p.z, kFrontEdgeZ);
+    EXPECT_LT(p.y, kPusherTop + 0.2f) << "came to rest on the pusher table or the floor, not on the board";
+    EXPECT_GT(p.y, kFloorTop);
+  }
+}
+
+TEST_F(PlayfieldSceneTest, PusherStrokeFollowsTheRunningTime) {
+  const float start = pusher->GetWorldPosition().z;
+  struct Case {
+    float time;
+    float offset;
+  };
+  const Case cases[] = {{kPi / (2 * kPusherSpeed), kPusherAmplitude},
+                        {3 * kPi / (2 * kPusherSpeed), -kPusherAmplitude}};
+  EXPECT_FLOAT_EQ(start, kPusherFrontZ + kPusherDepth * 0.5f);
+  float now = 0.0f;
+  for (const Case& c : cases) {
+    // Whole frames up to the moment, then the frame that starts there moves the table to its place for it.
+    const int frames = static_cast<int>((c.time - now) / kFrame);
+    run.Step(frames, kFrame);
+    now += static_cast<float>(frames) * kFrame;
+    run.Step(1, c.time - now);
+    now = c.time;
+    run.Step(1, kFrame);
+    now += kFrame;
+    EXPECT_NEAR(pusher->GetWorldPosition().z - start, c.offset, 1e-3f) << "at " << c.time << " s";
+  }
+}
+
+TEST_F(PlayfieldSceneTest, MovingWallsGoOutInFourOverSpeedFramesAndTurnAtOnce) {
+  MovingWall* wall = controller->GetComponent<MovingWall>();
+  ASSERT_EQ(wall->movingWall.size(), 2u);
+  Object& body = *wall->movingWall[0];
+  const float rest = body.GetWorldPosition().z;
+  const int frames = static_cast<int>(4.0f / kMovingWallSpeed);
+  wall->SetMoveWallFlg(true);
+  run.Step(frames - 1, kFrame);
+  EXPECT_GT(body.GetWorldPosition().z - rest, -4.0f);
+  run.Step(1, kFrame);
+  EXPECT_FLOAT_EQ(body.GetWorldPosition().z - rest, -4.0f);
+  run.Step(10, kFrame);
+  EXPECT_FLOAT_EQ(body.GetWorldPosition().z - rest, -4.0f) << "holds while the flag stays on";
+  const float halfLength = (kMovingWallBackZ - kMovingWallFrontZ) * 0.5f;
+  EXPECT_LT(body.GetWorldPosition().z - halfLength, kFrontEdgeZ)
+      << "out, it closes the open side to the front";
+  EXPECT_GT(body.GetWorldPosition().z + halfLength, kSideDropZ) << "and still reaches into the fixed wall";
+
+  wall->SetMoveWallFlg(false);
+  run.Step(frames / 2, kFrame);
+  const float halfway = body.GetWorldPosition().z - rest;
+  EXPECT_FLOAT_EQ(halfway, -2.0f);
+  wall->SetMoveWallFlg(true);
+  run.Step(1, kFrame);
+  EXPECT_FLOAT_EQ(body.GetWorldPosition().z - rest, halfway - kMovingWallSpeed) << "turned in the next frame";
+}
+
+TEST_F(PlayfieldSceneTest, ACoinThroughTheStartHoleFilesOneReservationAsItLeavesTheVolume) {
+  WaitForOpenStartHole();
+  const int credit = bank->GetCoinAmount();
+  Object& coin = Drop(coinTemplate, {0.0f, 0.2f, (kStartHoleFrontZ + kStartHoleBackZ) * 0.5f});
+  const ObjectHandle handle = coin.GetHandle();
+  bool wasInside = false;
+  float yAtReservation = 0.0f;
+  for (int i = 0; i < 120 && Reservations() == 0; ++i) {
+    yAtReservation = coin.GetWorldPosition().y;
+    wasInside = wasInside || yAtReservation < kStartZoneTop;
+    run.Step(1, kFrame);
+    ASSERT_NE(scene->Resolve(handle), nullptr) << "the bin took the coin before it had left the volume";
+  }
+  ASSERT_EQ(Reservations(), 1);
+  EXPECT_TRUE(wasInside);
+  EXPECT_LT(yAtReservation - kCoinHalfHeight, kStartZoneBottom + 0.05f)
+      << "filed as it left, not as it entered";
+  EXPECT_TRUE(reels->GetProductionFlg()) << "with an empty queue the lottery starts the game at once";
+  run.Step(60, kFrame);
+  EXPECT_EQ(scene->Resolve(handle), nullptr) << "the bin below the hole takes the coin";
+  EXPECT_EQ(ledger.exits[Exit::StartHole], 1);
+  EXPECT_EQ(Reservations(), 1) << "one piece, one reservation";
+  EXPECT_EQ(bank->GetCoinAmount(), credit) << "the start hole credits nothing";
+}
+
+TEST_F(PlayfieldSceneTest, StartHoleFilesEachPieceWithItsObjectType) {
+  Object* hole = scene->Find("StartHole");
+  ASSERT_NE(hole, nullptr);
+  auto leave = [&](const TemplateRef& inTemplate) {
+    // Placed in the bin under the hole, which takes it after the event.
+    Object& piece = Drop(inTemplate, {0.0f, -1.5f, (kStartHoleFrontZ + kStartHoleBackZ) * 0.5f});
+    scene->DispatchContact({ContactEvent::Kind::TriggerLeave, hole->GetHandle(), piece.GetHandle()});
+  };
+  const TemplateRef watermelon =
+      MakeTemplate("WaterMelon", [](Object& ioPiece) { ioPiece.SetTag("WaterMelon"); });
+  leave(coinTemplate);
+  ASSERT_TRUE(reels->GetProductionFlg()) << "the first entry starts a game, so the next ones queue";
+  leave(controller->GetComponent<Payout>()->greenGemTemplates.front());
+  leave(controller->GetComponent<Payout>()->redGemTemplates.front());
+  leave(watermelon);
+  EXPECT_EQ(lottery->GetReservationLED(0), 40) << "a green gem's lamp";
+  EXPECT_EQ(lottery->GetReservationLED(1), 30) << "a red gem's lamp";
+  EXPECT_EQ(lottery->GetReservation(2), 0) << "a fruit piece files nothing";
+  EXPECT_EQ(Reservations(), 3);
+}
+
+TEST_F(PlayfieldSceneTest, WinningPocketCreditsByTagAndPlaysOneSoundEach) {
+  Payout& payout = *controller->GetComponent<Payout>();
+  struct Case {
+    TemplateRef piece;
+    int credit;
+  };
+  const Case cases[] = {
+      {coinTemplate, 1},
+      {payout.greenGemTemplates.front(), 2},
+      {payout.redGemTemplates.front(), 2},
+      {MakeTemplate("WaterMelon",
+                    [&](Object& ioPiece) {
+                      coinTemplate->build(ioPiece);
+                      ioPiece.SetTag("WaterMelon");
+                    }),
+       10},
+      {MakeTemplate("Cherries",
+                    [&](Object& ioPiece) {
+                      coinTemplate->build(ioPiece);
+                      ioPiece.SetTag("Cherries");
+                    }),
+       10},
+  };
+  for (const Case& c : cases) {
+    const int before = bank->GetCoinAmount();
+    const int sounds = PocketSounds();
+    Object& piece = Drop(c.piece, {0.5f, -0.1f, kFrontEdgeZ - kPocketDepth * 0.5f});
+    const ObjectHandle handle = piece.GetHandle();
+    run.Step(60, kFrame);
+    EXPECT_EQ(scene->Resolve(handle), nullptr) << c.piece->name;
+    EXPECT_EQ(bank->GetCoinAmount() - before, c.credit) << c.piece->name;
+    EXPECT_EQ(PocketSounds() - sounds, 1) << c.piece->name;
+  }
+}
+
+TEST_F(PlayfieldSceneTest, SideDropsRemoveWithoutCredit) {
+  Payout& payout = *controller->GetComponent<Payout>();
+  const int before = bank->GetCoinAmount();
+  const float sideZ = (kFrontEdgeZ + kSideDropZ) * 0.5f;
+  const ObjectHandle left = Drop(coinTemplate, {-kFieldHalfWidth - 0.5f, -0.1f, sideZ}).GetHandle();
+  const ObjectHandle right =
+      Drop(payout.redGemTemplates.front(), {kFieldHalfWidth + 0.5f, -0.1f, sideZ}).GetHandle();
+  run.Step(60, kFrame);
+  EXPECT_EQ(scene->Resolve(left), nullptr);
+  EXPECT_EQ(scene->Resolve(right), nullptr);
+  EXPECT_EQ(ledger.exits[Exit::Side], 2);
+  EXPECT_EQ(bank->GetCoinAmount(), before);
+  EXPECT_EQ(PocketSounds(), 0);
+}
+
+TEST_F(PlayfieldSceneTest, CoinPayoutOfFourMakesEightCoinsOverFourFramesAndBothGemsInTheFirst) {
+  Payout& payout = *controller->GetComponent<Payout>();
+  payout.CoinPayout(4);
+  payout.GreenGemPayout(1);
+  payout.RedGemPayout(1);
+  auto count = [&](const char* inTag) {
+    int n = 0;
+    for (const auto& [index, tracked] : ledger.live)
+      n += tracked.object->GetTag() == inTag;
+    return n;
+  };
+  const int perFrame[][3] = {{2, 1, 1}, {4, 1, 1}, {6, 1, 1}, {8, 1, 1}, {8, 1, 1}};
+  for (const auto& expected : perFrame) {
+    run.Step(1, kFrame);
+    EXPECT_EQ(count("Coin"), expected[0]);
+    EXPECT_EQ(count("GreenGem"), expected[1]);
+    EXPECT_EQ(count("RedGem"), expected[2]);
+  }
+  run.Step(180, kFrame);
+  EXPECT_EQ(ledger.live.size(), 10u) << "every prize came down onto the field";
+  EXPECT_EQ(CheckPieces(0), "");
+}
+
+// Long runs of the whole playfield: every piece accounted for at every frame.
+class PlayfieldSlowTest : public PlayfieldSceneTest {};
+
+TEST_F(PlayfieldSlowTest, EveryDroppedCoinStaysOnTheFieldOrLeavesThroughAPocketADropOrTheStartHole) {
+  run.Step(60, kFrame);
+  constexpr int kDrops = 300;
+  constexpr int kFramesPerDrop = 10;
+  constexpr int kRunAfter = 60 * 60;
+  int shots = 0;
+  for (int frame = 0; frame < kDrops * kFramesPerDrop + kRunAfter; ++frame) {
+    if (frame % kFramesPerDrop == 0 && shots < kDrops) {
+      // Scrambled across the whole strip, both ends included.
+      run.engine->GetInput().Tap({static_cast<float>((shots * 127) % 541), 480.0f});
+      ++shots;
+    }
+    run.Step(1, kFrame);
+    const std::string fault = CheckPieces(frame);
+    ASSERT_EQ(fault, "");
+  }
+  int created = 0;
+  for (const auto& [exit, count] : ledger.exits)
+    created += count;
+  created += static_cast<int>(ledger.live.size());
+  EXPECT_EQ(ledger.exits[Exit::Elsewhere], 0);
+  EXPECT_GE(created, kDrops) << "the shots, and the prizes the start hole won";
+  EXPECT_EQ(bank->GetCoinAmount(), kStartCoins - kDrops + ledger.pocketCredit)
+      << "every credit came from the pocket";
+  EXPECT_EQ(Reservations(), ledger.exits[Exit::StartHole])
+      << "one reservation for each piece through the hole";
+  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side]) << "most pieces go over the front edge";
+  EXPECT_GT(ledger.exits[Exit::Side], 0);
+  EXPECT_GT(ledger.exits[Exit::StartHole], 0);
+  for (const auto& [index, tracked] : ledger.live)
+    EXPECT_EQ(tracked.framesOffField, 0) << "still falling at the end";
+  std::printf("pieces %d: pocket %d, side %d, start hole %d, on the field %zu\n", created,
+              ledger.exits[Exit::Pocket], ledger.exits[Exit::Side], ledger.exits[Exit::StartHole],
+              ledger.live.size());
+}
+
+TEST_F(PlayfieldSlowTest, ASeededPileIsPushedIntoTheWinningPocketWithoutShots) {
+  // 300 coins in loose layers over the floor and the pusher table, clear of one another and of the board.
+  int seeded = 0;
+  for (int layer = 0; seeded < 300; ++layer) {
+    for (float z = kFrontEdgeZ + 0.4f; z < kBoardLowZ - 0.3f && seeded < 300; z += 0.75f) {
+      for (float x = -kFieldHalfWidth + 0.4f; x < kFieldHalfWidth - 0.35f && seeded < 300; x += 0.75f) {
+        Drop(coinTemplate, {x, 0.6f + 0.2f * static_cast<float>(layer), z});
+        ++seeded;
+      }
+    }
+  }
+  const int before = bank->GetCoinAmount();
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    run.Step(1, kFrame);
+    const std::string fault = CheckPieces(frame);
+    ASSERT_EQ(fault, "");
+  }
+  EXPECT_EQ(bank->GetCoinAmount(), kStartCoins + ledger.pocketCredit) << "nothing was shot";
+  EXPECT_GT(bank->GetCoinAmount() - before, 50)
+      << "the pusher shoves a sixth of the pile over the front edge";
+  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side]);
+  std::printf("seeded 300: pocket %d, side %d, start hole %d, on the field %zu\n", ledger.exits[Exit::Pocket],
+              ledger.exits[Exit::Side], ledger.exits[Exit::StartHole], ledger.live.size());
+}
+
+}  // namespace
+}  // namespace velmora
