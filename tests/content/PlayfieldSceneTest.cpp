@@ -13,6 +13,7 @@
 #include "platform/bullet/BulletPhysics.h"
 #include "playfield/MovingWall.h"
 #include "playfield/Payout.h"
+#include "playfield/Pieces.h"
 #include "playfield/Shooter.h"
 #include "reels/ReelController.h"
 #include "support/TestEngine.h"
@@ -53,16 +54,11 @@ bool NearOpening(Vec3 inPosition) {
   return nearHole || nearSide || inPosition.z < kFrontEdgeZ + r;
 }
 
-bool IsPiece(const Object& inObject) {
-  const std::string& tag = inObject.GetTag();
-  return tag == "Coin" || tag == "GreenGem" || tag == "RedGem" || tag == "WaterMelon" || tag == "Cherries";
-}
-
 /// Follows every piece of the scene from its creation to its removal.
 class PieceLedger : public SceneObserver {
  public:
   void OnObjectCreated(Object& inObject) override {
-    if (IsPiece(inObject)) live[inObject.GetHandle().index] = {&inObject, 0};
+    if (piece::IsPiece(inObject.GetTag())) live[inObject.GetHandle().index] = {&inObject, 0};
   }
   void OnObjectRemoved(Object& inObject) override {
     if (live.erase(inObject.GetHandle().index) == 0) return;

@@ -141,6 +141,14 @@ TEST_F(ShooterTest, CoinsOfOneFrameAllStartAtThePrimaryPointer) {
     EXPECT_NEAR(coin->GetWorldPosition().x, kShooterAt.x - kBaseWidth / 2, 1e-4f);
 }
 
+TEST_F(ShooterTest, AScreenWithoutWidthDropsBelowTheShooterInsteadOfAtInfinity) {
+  Input().screenWidth = 0;
+  Input().pointerPosition = {100.0f, 400.0f};
+  shooter->Shot();
+  ASSERT_EQ(rig.Count("Coin"), 1);
+  EXPECT_EQ(rig.Named("Coin").front()->GetWorldPosition(), kShooterAt);
+}
+
 TEST_F(ShooterTest, ShotByNameDropsAtTheCurrentPointer) {
   Input().pointerPosition = {kScreenWidth / 2, 10.0f};
   ASSERT_TRUE(shooter->CallOperation("Shot"));
