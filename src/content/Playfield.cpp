@@ -30,13 +30,12 @@ constexpr float kMovingWallInset = 0.005f;  ///< hidden just inside the side wal
 
 /// A box given by its two corners, as a body of the given type; drawn when a material is given.
 Object& AddBlock(Scene& ioScene, std::string inName, Vec3 inMin, Vec3 inMax, BodyType inType,
-                 const MaterialRef& inMaterial, float inFriction = kPieceFriction) {
+                 const MaterialRef& inMaterial) {
   Object& block = ioScene.CreateObject(std::move(inName));
   block.SetLocalPosition((inMin + inMax) * 0.5f);
   BodyDef body;
   body.type = inType;
   body.shape.halfExtents = (inMax - inMin) * 0.5f;
-  body.friction = inFriction;
   block.SetBody(body);
   if (inMaterial) {
     block.SetRenderable(mesh::kBox, inMaterial);
@@ -117,14 +116,10 @@ void BuildFloorAndWalls(Scene& ioScene) {
   // The boxes around the start hole, their tops flush.
   AddBlock(ioScene, "FloorFront", {-hw, kFloorBottom, kFrontEdgeZ}, {hw, kFloorTop, kStartHoleFrontZ},
            BodyType::Static, floor);
-  if (kStartHoleMinX > -hw) {
-    AddBlock(ioScene, "FloorLeft", {-hw, kFloorBottom, kStartHoleFrontZ},
-             {kStartHoleMinX, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
-  }
-  if (kStartHoleMaxX < hw) {
-    AddBlock(ioScene, "FloorRight", {kStartHoleMaxX, kFloorBottom, kStartHoleFrontZ},
-             {hw, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
-  }
+  AddBlock(ioScene, "FloorLeft", {-hw, kFloorBottom, kStartHoleFrontZ},
+           {kStartHoleMinX, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
+  AddBlock(ioScene, "FloorRight", {kStartHoleMaxX, kFloorBottom, kStartHoleFrontZ},
+           {hw, kFloorTop, kStartHoleBackZ}, BodyType::Static, floor);
   AddBlock(ioScene, "FloorBack", {-hw, kFloorBottom, kStartHoleBackZ}, {hw, kFloorTop, kBackZ},
            BodyType::Static, floor);
 
@@ -241,6 +236,7 @@ void BuildMovingWalls(Scene& ioScene, GameSceneContext& ioContext) {
   const float outer = kFieldHalfWidth + kWallThickness - kMovingWallInset;
   const float top = kWallTop - kMovingWallInset;
   MovingWall& wall = ioContext.controller->AddComponent<MovingWall>();
+  // Out, they reach below the floor's top, as the fixed walls do, but stay above the side drops' volumes.
   wall.movingWall = {
       &AddBlock(ioScene, "MovingWallLeft", {-outer, kDropTop + 0.05f, kMovingWallFrontZ},
                 {-inner, top, kMovingWallBackZ}, BodyType::Kinematic, gold),

@@ -60,11 +60,10 @@ inline constexpr float kStartHoleFrontZ = -0.4f;
 inline constexpr float kStartHoleBackZ = 0.35f;
 inline constexpr float kStartZoneTop = -0.25f;  ///< clear of the pusher's bottom, which runs over the slot
 inline constexpr float kStartZoneBottom = -0.55f;
-inline constexpr float kStartBinTop =
-    -1.5f;  ///< a coin's width below the volume: a piece has left it before the bin takes it
+/// The bin starts a coin's width below the volume, so a piece on edge has left the volume before it is taken.
+inline constexpr float kStartBinTop = -1.5f;
 
-// The winning pocket below the front edge and the side drops below the open sides, both down to the catch
-// tray.
+// The winning pocket below the front edge and the side drops below the open sides, down to the catch tray.
 inline constexpr float kPocketDepth = 0.9f;  ///< along z, in front of the front edge
 inline constexpr float kGutterWidth = 1.0f;  ///< along x, beside the open sides
 inline constexpr float kDropTop = -0.3f;     ///< the volumes start this far below the floor's top
@@ -86,8 +85,7 @@ inline constexpr float kShotTorque = 10.0f;  ///< a slow spin: about 2.7 radians
 // The two prize chutes, above the upper board at either side.
 inline constexpr Vec3 kChutePositions[2] = {{-2.3f, 2.7f, 1.9f}, {2.3f, 2.7f, 1.9f}};
 
-// Where pieces may be: inside the cabinet, between the side walls, above the floor (or falling into a
-// pocket).
+// The box the pieces stay in: the field between the walls and, below it, the pockets and drops.
 inline constexpr Vec3 kCabinetMin{-kFieldHalfWidth - kGutterWidth, kCatchTop, kFrontEdgeZ - kPocketDepth};
 inline constexpr Vec3 kCabinetMax{kFieldHalfWidth + kGutterWidth, 4.0f, kBackWallZ};
 
