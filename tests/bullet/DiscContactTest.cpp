@@ -305,6 +305,7 @@ TEST(DiscContact, DiscsOnBoxesMatchTheSampledGap) {
   const RoundBox pusher = Box({0, 0.15f, 3}, {4.95f, 0.35f, 2});
   const RoundBox corner = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, Tilt(45, {1, 0, 0}) * Tilt(35.26f, {0, 0, 1}));
   const RoundBox turned = Box({0, 0, 0}, {1, 0.5f, 1}, Tilt(30, up));
+  const RoundBox spike = Box({0, 0, 0}, {0.5f, 0.5f, 0.14f}, Tilt(45, {0, 0, 1}));
   const DiscBoxCase cases[] = {
       {"flat on the floor", Tilt(17, up), floor, {{0.3f, 0, 0.2f}, up, -0.005f}, ContactResult::Found, 4},
       {"tilted on the floor", Tilt(20), floor, {{0, 0, 0}, up, -0.006f}, ContactResult::Found, 1},
@@ -351,6 +352,12 @@ TEST(DiscContact, DiscsOnBoxesMatchTheSampledGap) {
        ContactResult::Separate,
        0},
       {"sunk into the floor", kFlat, floor, {{0, -0.2f, 0}, up, -0.15f}, ContactResult::TooDeep, 0},
+      {"impaled on a short box edge, the rim clear",
+       kFlat,
+       spike,
+       {{0, 0.65f, 0}, up, -0.2f},
+       ContactResult::TooDeep,
+       0},
   };
   for (const DiscBoxCase& c : cases) {
     SCOPED_TRACE(c.reason);

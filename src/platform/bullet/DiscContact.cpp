@@ -18,7 +18,7 @@ constexpr btScalar kFeatureSin = 0.1045f;
 constexpr btScalar kTouching = 1e-5f;
 constexpr btScalar kTwoPi = 6.28318531f;
 constexpr int kRimSamples = 16;
-constexpr int kRimRefinements = 20;
+constexpr int kRimRefinements = 14;
 
 btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
   return inVector - inNormal * inVector.dot(inNormal);
@@ -84,12 +84,16 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
   constexpr btScalar step = kTwoPi / kRimSamples;
   constexpr btScalar golden = 0.618034f;
   btScalar best = BT_LARGE_FLOAT;
+  btVector3 rim;
+  btVector3 other;
   for (int dip : dips) {
-    if (dip < 0) continue;
+    // The distance changes no faster than the arc along the rim, so a dip sampled more than an arc between
+    // samples above the lowest cannot hold the minimum.
+    if (dip < 0 ||
+        (dip != dips[0] && std::sqrt(sampled[dip]) > std::sqrt(sampled[dips[0]]) + inDisc.radius * step))
+      continue;
     btScalar low = step * static_cast<btScalar>(dip - 1);
     btScalar high = step * static_cast<btScalar>(dip + 1);
-    btVector3 rim;
-    btVector3 other;
     btScalar left = high - golden * (high - low);
     btScalar right = low + golden * (high - low);
     btScalar leftValue = distance2(left, rim, other);
@@ -266,6 +270,28 @@ bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVect
     outOnB = ClosestOnDisc(inB, outOnA);
     return true;
   }
+  // Cores that cut through each other share a stretch of the line where their planes meet.
+  const btVector3 line = inA.normal.cross(inB.normal);
+  const btScalar lineLength2 = line.length2();
+  const btVector3 onLine =
+      (inB.normal * inA.normal.dot(inA.centre) - inA.normal * inB.normal.dot(inB.centre)).cross(line) /
+      lineLength2;
+  const btVector3 along = line / std::sqrt(lineLength2);
+  auto chord = [&](const Disc& inDisc, btScalar& outFrom, btScalar& outTo) {
+    const btVector3 offset = onLine - inDisc.centre;
+    const btScalar middle = -offset.dot(along);
+    const btScalar spread = middle * middle - offset.length2() + inDisc.radius * inDisc.radius;
+    if (spread < 0.0f) return false;
+    outFrom = middle - std::sqrt(spread);
+    outTo = middle + std::sqrt(spread);
+    return true;
+  };
+  btScalar fromOfA = 0.0f;
+  btScalar toOfA = 0.0f;
+  btScalar fromOfB = 0.0f;
+  btScalar toOfB = 0.0f;
+  if (chord(inA, fromOfA, toOfA) && chord(inB, fromOfB, toOfB) && fromOfA <= toOfB && fromOfB <= toOfA)
+    return false;
   // Otherwise a rim point of one disc is nearest the other disc.
   const btScalar fromA = ClosestRimPoint(
       inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
@@ -325,6 +351,24 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
       outOnA = over;
       outOnB = vertex;
       return true;
+    }
+  }
+  // A box edge through the disc's face cuts the cores though the rim may pass clear of the box.
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int corner = 0; corner < 4; ++corner) {
+      btVector3 from;
+      from[axis] = -inB.half[axis];
+      from[(axis + 1) % 3] = (corner & 1) != 0 ? inB.half[(axis + 1) % 3] : -inB.half[(axis + 1) % 3];
+      from[(axis + 2) % 3] = (corner & 2) != 0 ? inB.half[(axis + 2) % 3] : -inB.half[(axis + 2) % 3];
+      btVector3 to = from;
+      to[axis] = inB.half[axis];
+      const btVector3 start = inB.pose(from);
+      const btVector3 end = inB.pose(to);
+      const btScalar startHeight = (start - inA.centre).dot(inA.normal);
+      const btScalar endHeight = (end - inA.centre).dot(inA.normal);
+      if ((startHeight > 0.0f) == (endHeight > 0.0f)) continue;
+      const btVector3 crossing = start.lerp(end, startHeight / (startHeight - endHeight));
+      if ((crossing - inA.centre).length2() <= inA.radius * inA.radius) return false;
     }
   }
   btVector3 onA;

@@ -1,0 +1,292 @@
+// The game scene's whole frame (physics and every component) with a pile of N pieces on the playfield, side
+// by side with the straightforward way to simulate the same pieces: a plain Bullet world with Bullet's stock
+// cylinders, default settings and 2 substeps per 1/60 s frame, on the same moving pusher.
+//
+// Both worlds start from the same seeded pile, settle for 10 s and are then measured for 10 s. Pieces that
+// leave the field (into the pocket, off the sides) are dropped back in along the shooter's strip, so the
+// count stays N. Reported per run: median and 95th-percentile milliseconds per frame, pieces that went
+// through the floor, a wall or the pusher ("bad"), pieces awake and frozen, resident memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Services.h"
+#include "content/PlayfieldLayout.h"
+#include "content/Scenes.h"
+#include "physics_stock_world.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "playfield/Pusher.h"
+#include "playfield/Shooter.h"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora::playfield;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSettleFrames = 600;
+constexpr int kMeasureFrames = 600;
+
+// The pile is laid in layers over the field in front of the pusher and on the pusher's top, slightly
+// jittered.
+std::vector<Vec3> PileSeeds(int inCount, SeededRandom& ioRandom) {
+  const float pitch = 2.0f * kCoinRadius + 0.02f;
+  const int columns = static_cast<int>((2.0f * kFieldHalfWidth - 0.1f) / pitch);
+  const float left = -0.5f * pitch * static_cast<float>(columns - 1);
+  std::vector<float> fieldRows;
+  for (float z = kFrontEdgeZ + kCoinRadius + 0.02f; z < kPusherFrontZ - kPusherAmplitude - kCoinRadius;
+       z += pitch)
+    fieldRows.push_back(z);
+  std::vector<float> tableRows;
+  for (float z = kPusherFrontZ + kCoinRadius + 0.05f; z < kBackWallZ - kCoinRadius; z += pitch)
+    tableRows.push_back(z);
+  // The table's layers stay under the upper board.
+  const float tableCeiling = kBoardLowY - 3.0f * kCoinHalfHeight;
+  std::vector<Vec3> seeds;
+  for (int layer = 0; static_cast<int>(seeds.size()) < inCount; ++layer) {
+    const float lift = 2.5f * kCoinHalfHeight * static_cast<float>(layer) + kCoinHalfHeight + 0.01f;
+    auto lay = [&](const std::vector<float>& inRows, float inBase) {
+      if (inBase + lift > (inBase == kPusherTop ? tableCeiling : kWallTop)) return;
+      for (float z : inRows) {
+        for (int column = 0; column < columns && static_cast<int>(seeds.size()) < inCount; ++column) {
+          const float jitter = static_cast<float>(ioRandom.Range(-5, 5)) * 0.003f;
+          seeds.push_back({left + pitch * static_cast<float>(column) + jitter, inBase + lift, z - jitter});
+        }
+      }
+    };
+    lay(fieldRows, kFloorTop);
+    lay(tableRows, kPusherTop);
+  }
+  return seeds;
+}
+
+// Where a piece that left the field comes back: along the shooter's strip, as the player's coins do.
+Vec3 DropPoint(SeededRandom& ioRandom) {
+  const float across = static_cast<float>(ioRandom.Range(-1000, 1000)) * 0.0005f * kShooterBaseWidth;
+  return kShooterPosition + Vec3(across, 0.0f, 0.0f);
+}
+
+double Median(std::vector<double> inValues) {
+  std::sort(inValues.begin(), inValues.end());
+  return inValues[inValues.size() / 2];
+}
+
+double Percentile95(std::vector<double> inValues) {
+  std::sort(inValues.begin(), inValues.end());
+  return inValues[inValues.size() * 95 / 100];
+}
+
+double StatusMegabytes(const char* inField) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(inField, 0) == 0) return std::stod(line.substr(std::string(inField).size())) / 1024.0;
+  }
+  return 0.0;
+}
+
+// A piece outside the cabinet (flung over the pocket's lip) is out of the game: it is counted and put back.
+bool Escaped(const Vec3& inPosition) {
+  const Vec3 slack(0.1f, 0.1f, 0.1f);
+  return glm::any(glm::lessThan(inPosition, kCabinetMin - slack)) ||
+         glm::any(glm::greaterThan(inPosition, kCabinetMax + slack));
+}
+
+struct Box {
+  btTransform pose;
+  btVector3 half;
+};
+
+// A piece whose centre lies inside a floor, wall or pusher box went through it.
+bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
+  for (const Box& box : inBoxes) {
+    const btVector3 local = box.pose.invXform(inPoint);
+    if (std::abs(local.x()) < box.half.x() - 0.03f && std::abs(local.y()) < box.half.y() - 0.03f &&
+        std::abs(local.z()) < box.half.z() - 0.03f)
+      return true;
+  }
+  return false;
+}
+
+std::vector<Box> SceneBoxes(const Scene& inScene) {
+  std::vector<Box> boxes;
+  inScene.ForEachObject([&](Object& inObject) {
+    const BodyDef* def = inObject.GetBodyDef();
+    if (def == nullptr || def->type == BodyType::Dynamic || def->isTrigger ||
+        def->shape.type != ShapeType::Box)
+      return;
+    const Vec3 p = inObject.GetWorldPosition();
+    const Quat q = inObject.GetWorldRotation();
+    const Vec3 h = def->shape.halfExtents;
+    boxes.push_back(
+        {btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)), btVector3(h.x, h.y, h.z)});
+  });
+  return boxes;
+}
+
+void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, int inEscaped,
+            double inAwake, double inFrozen) {
+  ioState.counters["median_ms"] = Median(inTimes);
+  ioState.counters["p95_ms"] = Percentile95(inTimes);
+  ioState.counters["bad"] = static_cast<double>(inBad);
+  ioState.counters["escaped"] = inEscaped;
+  ioState.counters["awake"] = inAwake;
+  ioState.counters["frozen"] = inFrozen;
+  ioState.counters["rss_mb"] = StatusMegabytes("VmRSS:");
+  ioState.counters["peak_rss_mb"] = StatusMegabytes("VmHWM:");
+}
+
+EngineServices WithPhysics(HeadlessServices& ioServices, bool inPhysics) {
+  EngineServices result = ioServices.Get();
+  if (!inPhysics) result.makePhysics = nullptr;
+  return result;
+}
+
+/// The game as it runs headless, with its scene "GameScene" and a seeded pile; without physics it only lays
+/// out the scene.
+struct GameRun {
+  GameRun(int inCount, bool inPhysics) : services(options), engine(WithPhysics(services, inPhysics)) {
+    services.log.SetSink([](std::string_view) {});
+    RegisterGameScenes(engine);
+    engine.LoadScene("GameScene");
+    scene = engine.GetScene();
+    coin = scene->FindComponent<Shooter>()->coinTemplate;
+    for (const Vec3& seed : PileSeeds(inCount, drops))
+      pieces.push_back(scene->Instantiate(*coin, seed, kIdentityRotation).GetHandle());
+  }
+
+  /// One timed frame, then pieces taken by the pockets are dropped back in.
+  double Frame() {
+    const auto start = std::chrono::steady_clock::now();
+    engine.StepFrame(kFrame);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<Box> boxes = SceneBoxes(*scene);
+    for (ObjectHandle& handle : pieces) {
+      Object* piece = scene->Resolve(handle);
+      if (piece != nullptr && Escaped(piece->GetWorldPosition())) {
+        ++escaped;
+        scene->Destroy(*piece);
+        piece = nullptr;
+      }
+      if (piece == nullptr) {
+        handle = scene->Instantiate(*coin, DropPoint(drops), kIdentityRotation).GetHandle();
+        continue;
+      }
+      const Vec3 p = piece->GetWorldPosition();
+      if (InsideAny(boxes, btVector3(p.x, p.y, p.z))) bad.insert(handle.index);
+    }
+    return ms;
+  }
+
+  Options options;
+  HeadlessServices services;
+  Engine engine;
+  Scene* scene = nullptr;
+  TemplateRef coin;
+  SeededRandom drops{7};
+  std::vector<ObjectHandle> pieces;
+  std::set<uint32_t> bad;
+  int escaped = 0;
+};
+
+void BM_GameScene(benchmark::State& ioState) {
+  GameRun run(static_cast<int>(ioState.range(0)), true);
+  for (int i = 0; i < kSettleFrames; ++i)
+    run.Frame();
+  run.bad.clear();
+  run.escaped = 0;
+  std::vector<double> times;
+  double awake = 0.0;
+  double frozen = 0.0;
+  for (auto _ : ioState) {
+    times.push_back(run.Frame());
+    const BulletStats stats = GetBulletStats(run.scene->GetPhysics());
+    awake += stats.awake;
+    frozen += stats.frozen;
+  }
+  const auto frames = static_cast<double>(times.size());
+  Report(ioState, times, run.bad.size(), run.escaped, awake / frames, frozen / frames);
+}
+
+void BM_StockBullet(benchmark::State& ioState) {
+  // The game scene only lends its bodies; it is never stepped.
+  GameRun layout(static_cast<int>(ioState.range(0)), false);
+  Scene& scene = *layout.scene;
+  Object& table = scene.FindComponent<Pusher>()->GetObject();
+  const Pusher& pusher = *table.GetComponent<Pusher>();
+  const Vec3 rest = table.GetWorldPosition();
+  bench::StockWorld world(scene);
+  SeededRandom drops(7);
+  double time = 0.0;
+  std::set<const btRigidBody*> bad;
+  int escaped = 0;
+  auto frame = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    world.StepFrame([&](Object& inObject, btTransform& ioPose) {
+      if (&inObject == &table)
+        ioPose.setOrigin(
+            {rest.x, rest.y, rest.z + pusher.amplitude * std::sin(static_cast<float>(time) * pusher.speed)});
+    });
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    time += kFrame;
+    std::vector<Box> boxes;
+    world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
+      boxes.push_back({inPose, inHalf});
+    });
+    world.ForEachPiece([&](Object&, btRigidBody& ioBody) {
+      const btVector3 p = ioBody.getWorldTransform().getOrigin();
+      if (InsideAny(boxes, p)) bad.insert(&ioBody);
+      // The game's pockets, side drops and start bin take what falls below the floor.
+      const bool escapedNow = Escaped({p.x(), p.y(), p.z()});
+      escaped += escapedNow ? 1 : 0;
+      if (escapedNow || p.y() < kDropTop) {
+        const Vec3 drop = DropPoint(drops);
+        btTransform pose = btTransform::getIdentity();
+        pose.setOrigin({drop.x, drop.y, drop.z});
+        ioBody.setWorldTransform(pose);
+        ioBody.getMotionState()->setWorldTransform(pose);
+        ioBody.setLinearVelocity({0.0f, 0.0f, 0.0f});
+        ioBody.setAngularVelocity({0.0f, 0.0f, 0.0f});
+        ioBody.activate();
+      }
+    });
+    return ms;
+  };
+  for (int i = 0; i < kSettleFrames; ++i)
+    frame();
+  bad.clear();
+  escaped = 0;
+  double awake = 0.0;
+  std::vector<double> times;
+  for (auto _ : ioState) {
+    times.push_back(frame());
+    awake += world.CountAwake();
+  }
+  Report(ioState, times, bad.size(), escaped, awake / static_cast<double>(times.size()), 0.0);
+}
+
+BENCHMARK(BM_GameScene)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(kMeasureFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBullet)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(kMeasureFrames)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
