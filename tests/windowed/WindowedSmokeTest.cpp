@@ -44,33 +44,38 @@ void RunFrames(WindowedGame& ioGame, int inFrames) {
   }
 }
 
-/// The RGB of a window point in the last frame.
-glm::ivec3 PixelAt(WindowedGame& ioGame, Vec2 inWindowPoint) {
-  int width = 0;
-  int height = 0;
-  const std::vector<uint8_t> pixels = ioGame.ReadPixels(width, height);
-  const int x = std::clamp(static_cast<int>(inWindowPoint.x), 0, width - 1);
-  const int y = std::clamp(static_cast<int>(inWindowPoint.y), 0, height - 1);
-  const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
-  return {p[0], p[1], p[2]};
-}
+/// The last frame's pixels, read once, and the RGB of window points in it.
+class Snapshot {
+ public:
+  explicit Snapshot(WindowedGame& ioGame) : mPixels(ioGame.ReadPixels(mWidth, mHeight)) {}
+  glm::ivec3 At(Vec2 inWindowPoint) const {
+    const int x = std::clamp(static_cast<int>(inWindowPoint.x), 0, mWidth - 1);
+    const int y = std::clamp(static_cast<int>(inWindowPoint.y), 0, mHeight - 1);
+    const uint8_t* p = &mPixels[static_cast<size_t>((y * mWidth + x) * 4)];
+    return {p[0], p[1], p[2]};
+  }
+  const std::vector<uint8_t>& Pixels() const { return mPixels; }
+
+ private:
+  int mWidth = 0;
+  int mHeight = 0;
+  std::vector<uint8_t> mPixels;
+};
 
 /// How many of the world points look different when the object is hidden for a frame: what of it is seen.
 int VisiblePoints(WindowedGame& ioGame, Object& ioObject, const std::vector<Vec3>& inPoints) {
   std::vector<Vec2> places;
-  std::vector<glm::ivec3> shown;
   for (const Vec3& point : inPoints) {
     Vec2 place;
-    if (ioGame.ProjectToWindow(point, place)) {
-      places.push_back(place);
-      shown.push_back(PixelAt(ioGame, place));
-    }
+    if (ioGame.ProjectToWindow(point, place)) places.push_back(place);
   }
+  const Snapshot shown(ioGame);
   ioObject.SetActive(false);
   ioGame.Frame(0.0f, false);
+  const Snapshot hidden(ioGame);
   int differ = 0;
-  for (size_t i = 0; i < places.size(); ++i) {
-    const glm::ivec3 d = glm::abs(PixelAt(ioGame, places[i]) - shown[i]);
+  for (const Vec2& place : places) {
+    const glm::ivec3 d = glm::abs(hidden.At(place) - shown.At(place));
     if (d.x + d.y + d.z > 24) ++differ;
   }
   ioObject.SetActive(true);
@@ -108,9 +113,8 @@ TEST(WindowedSmokeTest, TitleThenPlayThenACoin) {
   OPEN_OR_SKIP(game, def, &log);
   RunFrames(*game, 150);
 
-  int width = 0;
-  int height = 0;
-  const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
+  const Snapshot first(*game);
+  const std::vector<uint8_t>& pixels = first.Pixels();
   std::set<uint32_t> colours;
   for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 7)
     colours.insert(static_cast<uint32_t>(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]));
@@ -179,9 +183,10 @@ TEST(WindowedSmokeTest, OtherWindowShapesAreLetterboxed) {
   RunFrames(*game, 30);
   const CanvasFit fit = FitCanvas(900, 640);
   ASSERT_GT(fit.left, 100.0f);
-  EXPECT_EQ(PixelAt(*game, {fit.left * 0.5f, 320.0f}), glm::ivec3(0));
-  EXPECT_EQ(PixelAt(*game, {900.0f - fit.left * 0.5f, 320.0f}), glm::ivec3(0));
-  EXPECT_NE(PixelAt(*game, {450.0f, 320.0f}), glm::ivec3(0));
+  const Snapshot frame(*game);
+  EXPECT_EQ(frame.At({fit.left * 0.5f, 320.0f}), glm::ivec3(0));
+  EXPECT_EQ(frame.At({900.0f - fit.left * 0.5f, 320.0f}), glm::ivec3(0));
+  EXPECT_NE(frame.At({450.0f, 320.0f}), glm::ivec3(0));
   Object* play = TextShowing(*game->GetEngine().GetScene(), "Play");
   ASSERT_NE(play, nullptr);
   const UiRect& rect = play->GetUi()->rect;
