@@ -24,8 +24,9 @@ int RunWindowed(const Options& inOptions) {
     return 1;
   }
   FrameClock clock;
-  while (game->HandleEvents() && game->Frame(clock.Tick())) {
-  }
+  do {
+    clock.WaitForFrame(1.0 / 60.0);
+  } while (game->HandleEvents() && game->Frame(clock.Tick()));
   return 0;
 }
 

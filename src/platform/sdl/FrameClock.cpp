@@ -7,9 +7,7 @@
 namespace velmora {
 
 FrameClock::FrameClock()
-    : mStart(SDL_GetPerformanceCounter()),
-      mLast(mStart),
-      mFrequency(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+    : mLast(SDL_GetPerformanceCounter()), mFrequency(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
 float FrameClock::Tick(float inMaxStep) {
   const uint64_t now = SDL_GetPerformanceCounter();
@@ -18,8 +16,9 @@ float FrameClock::Tick(float inMaxStep) {
   return std::min(static_cast<float>(seconds), inMaxStep);
 }
 
-double FrameClock::Elapsed() const {
-  return static_cast<double>(SDL_GetPerformanceCounter() - mStart) / mFrequency;
+void FrameClock::WaitForFrame(double inPeriod) const {
+  const double waited = static_cast<double>(SDL_GetPerformanceCounter() - mLast) / mFrequency;
+  if (waited < inPeriod) SDL_Delay(static_cast<Uint32>((inPeriod - waited) * 1000.0));
 }
 
 }  // namespace velmora

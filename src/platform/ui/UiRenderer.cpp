@@ -313,7 +313,9 @@ void UiRenderer::Draw(const Scene& inScene, const UiInput& inInput,
   const std::vector<const Object*> order = UiDrawOrder(inScene);
   for (const Object* object : order)
     s.Learn(object->GetUi()->text);
-  if (s.rebuild || std::abs(s.bakedScale - inFit.scale) > 0.01f) s.Build(inFit.scale);
+  // A window being dragged to a new size changes the scale every frame; the atlas follows only steps of a
+  // tenth, and the sizes in between are drawn from the next larger baked size.
+  if (s.rebuild || std::abs(s.bakedScale - inFit.scale) > 0.1f * s.bakedScale) s.Build(inFit.scale);
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(inFit.width), static_cast<float>(inFit.height));
