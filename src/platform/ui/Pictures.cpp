@@ -330,10 +330,13 @@ void PaintBell(Canvas& ioCanvas) {
 void PaintReplay(Canvas& ioCanvas, const FontFile& inFont) {
   const int w = ioCanvas.Width();
   const int h = ioCanvas.Height();
-  const std::vector<float> mask = TextMask(inFont, "REPLAY", w, h, {w * 0.5f, h * 0.5f}, h * 0.2f, w * 0.84f);
-  ioCanvas.Mask(Dilate(mask, w, h, std::max(2, w / 32)), [](Vec2) { return Color(1, 1, 1, 1); });
+  const float s = static_cast<float>(w) / 128.0f;
+  ioCanvas.RoundRect(Vec2(4, 42) * s, Vec2(124, 86) * s, 10 * s, Color(0.1f, 0.3f, 0.85f, 1));
+  ioCanvas.RoundRect(Vec2(8, 46) * s, Vec2(120, 82) * s, 7 * s,
+                     Vertical(Color(0.85f, 0.93f, 1.0f, 1), Color(0.6f, 0.78f, 1.0f, 1), 46 * s, 82 * s));
+  const std::vector<float> mask = TextMask(inFont, "REPLAY", w, h, {w * 0.5f, h * 0.5f}, h * 0.2f, w * 0.8f);
   ioCanvas.Mask(mask,
-                Vertical(Color(0.25f, 0.55f, 1.0f, 1), Color(0.05f, 0.2f, 0.75f, 1), h * 0.4f, h * 0.6f));
+                Vertical(Color(0.15f, 0.4f, 1.0f, 1), Color(0.02f, 0.12f, 0.6f, 1), h * 0.4f, h * 0.6f));
 }
 
 void PaintCoin(Canvas& ioCanvas) {
