@@ -135,10 +135,14 @@ WindowedGame::~WindowedGame() {
 
 bool WindowedGame::HandleEvents() {
   State& s = *mState;
-  const WindowEvents events = s.window->Poll(s.engine->GetInput());
+  // The phone's screen is the picture, not the bars beside it: the game sees touches on the picture only.
+  const CanvasFit fit = FitCanvas(s.window->GetWidth(), s.window->GetHeight());
+  s.window->SetScreenArea({fit.left, fit.top}, {kCanvasWidth * fit.scale, kCanvasHeight * fit.scale});
+  InputState& input = s.engine->GetInput();
+  const WindowEvents events = s.window->Poll(input);
   Scene& scene = *s.engine->GetScene();
   for (const PointerEvent& pointer : events.pointer) {
-    const Vec2 point = ScreenToCanvas(pointer.position, s.window->GetWidth(), s.window->GetHeight());
+    const Vec2 point = ScreenToCanvas(pointer.position, input.screenWidth, input.screenHeight);
     switch (pointer.kind) {
       case PointerEvent::Kind::Down:
         s.input.Press(scene, *s.engine, pointer.fingerId, point);

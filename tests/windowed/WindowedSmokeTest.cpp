@@ -193,7 +193,18 @@ TEST(WindowedSmokeTest, OtherWindowShapesAreLetterboxed) {
   game->Tap(fit.ToPixels({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}));
   for (int i = 0; i < 600 && game->GetEngine().GetScene()->GetName() != "GameScene"; ++i)
     RunFrames(*game, 1);
-  EXPECT_EQ(game->GetEngine().GetScene()->GetName(), "GameScene");
+  ASSERT_EQ(game->GetEngine().GetScene()->GetName(), "GameScene");
+  RunFrames(*game, 60);
+
+  // The bars are no part of the phone's screen: a tap there drops nothing; on the picture it drops a coin.
+  Scene& scene = *game->GetEngine().GetScene();
+  const size_t coins = Coins(scene).size();
+  game->Tap({fit.left * 0.5f, fit.ToPixels({0.0f, 560.0f}).y});
+  RunFrames(*game, 5);
+  EXPECT_EQ(Coins(scene).size(), coins);
+  game->Tap(fit.ToPixels({270.0f, 560.0f}));
+  RunFrames(*game, 5);
+  EXPECT_EQ(Coins(scene).size(), coins + 1);
 }
 
 /// A camera and a field of coins: what the draw-call count must not depend on.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/Input.h"
@@ -13,6 +14,9 @@ struct Window::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool mouseHeld = false;
+  bool areaSet = false;
+  Vec2 areaTopLeft{0.0f, 0.0f};
+  Vec2 areaSize{0.0f, 0.0f};
   std::map<SDL_FingerID, int> fingers;  ///< SDL's finger ids to ours (1, 2, ...)
 };
 
@@ -93,8 +97,18 @@ Window::~Window() {
 
 WindowEvents Window::Poll(InputState& ioInput) {
   WindowEvents events;
-  ioInput.screenWidth = GetWidth();
-  ioInput.screenHeight = GetHeight();
+  State& s = *mState;
+  const Vec2 size =
+      s.areaSet ? s.areaSize : Vec2(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
+  ioInput.screenWidth = static_cast<int>(std::lround(size.x));
+  ioInput.screenHeight = static_cast<int>(std::lround(size.y));
+  // Window points to the screen area's, and whether a point lies on the area.
+  auto onScreen = [&](float inX, float inY) {
+    return Vec2(inX, inY) - (s.areaSet ? s.areaTopLeft : Vec2(0.0f));
+  };
+  auto inside = [&](Vec2 inPoint) {
+    return inPoint.x >= 0.0f && inPoint.y >= 0.0f && inPoint.x <= size.x && inPoint.y <= size.y;
+  };
   bool mouseWentDown = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -122,7 +136,9 @@ WindowEvents Window::Poll(InputState& ioInput) {
       case SDL_MOUSEBUTTONDOWN: {
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        const Vec2 position{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+        const Vec2 position =
+            onScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        if (!inside(position)) break;
         mState->mouseHeld = true;
         mouseWentDown = true;
         ioInput.pointerDown = true;
@@ -133,7 +149,8 @@ WindowEvents Window::Poll(InputState& ioInput) {
       }
       case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !mState->mouseHeld) break;
-        const Vec2 position{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+        const Vec2 position =
+            onScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         ioInput.pointerPosition = position;
         SetTouch(ioInput, 0, position);
         events.pointer.push_back({PointerEvent::Kind::Move, 0, position});
@@ -143,7 +160,8 @@ WindowEvents Window::Poll(InputState& ioInput) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
             !mState->mouseHeld)
           break;
-        const Vec2 position{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+        const Vec2 position =
+            onScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
         mState->mouseHeld = false;
         // A click that went down and up between two frames still has to be seen by one frame.
         if (mouseWentDown)
@@ -154,9 +172,10 @@ WindowEvents Window::Poll(InputState& ioInput) {
         break;
       }
       case SDL_FINGERDOWN: {
+        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
+        if (!inside(position)) break;
         const int id = FreeFingerId(mState->fingers);
         mState->fingers[event.tfinger.fingerId] = id;
-        const Vec2 position{event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight()};
         if (mState->fingers.size() == 1) {
           ioInput.pointerDown = true;
           ioInput.pointerPosition = position;
@@ -168,7 +187,7 @@ WindowEvents Window::Poll(InputState& ioInput) {
       case SDL_FINGERMOTION: {
         auto found = mState->fingers.find(event.tfinger.fingerId);
         if (found == mState->fingers.end()) break;
-        const Vec2 position{event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight()};
+        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
         SetTouch(ioInput, found->second, position);
         events.pointer.push_back({PointerEvent::Kind::Move, found->second, position});
         break;
@@ -176,7 +195,7 @@ WindowEvents Window::Poll(InputState& ioInput) {
       case SDL_FINGERUP: {
         auto found = mState->fingers.find(event.tfinger.fingerId);
         if (found == mState->fingers.end()) break;
-        const Vec2 position{event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight()};
+        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
         RemoveTouch(ioInput, found->second);
         events.pointer.push_back({PointerEvent::Kind::Up, found->second, position});
         mState->fingers.erase(found);
@@ -187,6 +206,12 @@ WindowEvents Window::Poll(InputState& ioInput) {
     }
   }
   return events;
+}
+
+void Window::SetScreenArea(Vec2 inTopLeft, Vec2 inSize) {
+  mState->areaSet = true;
+  mState->areaTopLeft = inTopLeft;
+  mState->areaSize = inSize;
 }
 
 void Window::PostTap(Vec2 inPosition) {

@@ -45,8 +45,11 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   /// Reads every pending event into the input state: the mouse is a touch with finger id 0, touches keep
-  /// their own ids from 1, Escape is the back key, the left arrow is read as held.
+  /// their own ids from 1, Escape is the back key, the left arrow is read as held. Positions and the screen
+  /// size are those of the screen area; a press outside it is no touch.
   WindowEvents Poll(InputState& ioInput);
+  /// The part of the window that plays the phone's screen, in window points (the whole window until set).
+  void SetScreenArea(Vec2 inTopLeft, Vec2 inSize);
   /// A press and release at a window point, as if the player had tapped there; goes through Poll like any
   /// other event.
   void PostTap(Vec2 inPosition);
