@@ -3,6 +3,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <imgui_freetype.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -141,8 +142,11 @@ struct UiRenderer::State {
       const char* line = begin;
       do {
         const char* lineEnd = font->CalcWordWrapPositionA(scale, line, paragraphEnd, width);
-        if (lineEnd == line && line < paragraphEnd)
-          ++lineEnd;  // one glyph wider than the box still gets its own line
+        if (lineEnd == line && line < paragraphEnd) {
+          // One glyph wider than the box still gets its own line, all of its bytes.
+          unsigned int character = 0;
+          lineEnd += std::max(1, ImTextCharFromUtf8(&character, line, paragraphEnd));
+        }
         const char* trimmed = lineEnd;
         while (trimmed > line && (trimmed[-1] == ' ' || trimmed[-1] == '\r'))
           --trimmed;
