@@ -23,8 +23,9 @@ namespace {
 using namespace playfield;
 
 constexpr float kPocketWallThickness = 0.2f;
-constexpr float kLipTop = 0.3f;  ///< the pocket's outer walls rise above the floor: nothing flies out
-constexpr float kDividerThickness = 0.04f;
+/// The pocket's outer walls end level with the volumes' tops: a piece resting on one is inside a volume and
+/// taken, so no ledge can hold it outside.
+constexpr float kLipTop = kDropTop;
 constexpr float kChuteWallThickness = 0.1f;
 constexpr float kMovingWallInset = 0.005f;  ///< hidden just inside the side wall's faces at rest
 
@@ -185,8 +186,9 @@ void BuildPockets(Scene& ioScene, GameSceneContext& ioContext) {
   AddVolume(ioScene, "SideDropRight", {hw, kDropBottom, front}, {outer, kDropTop, kSideDropZ})
       .AddComponent<Destroyer>();
 
-  // The pocket's box: an outer lip in front and at the sides, dividers between the pocket and the side drops,
-  // the back of the side drops under the walls' ends, and a tray under everything.
+  // The pocket's box: an outer lip in front and at the sides, the back of the side drops under the walls'
+  // ends, and a tray under everything. The pocket and the drops meet without a divider, whose top would be a
+  // ledge at the front corners; a piece is taken by the first volume it falls into.
   const float t = kPocketWallThickness;
   AddBlock(ioScene, "PocketFront", {-outer - t, kCatchTop, front - t}, {outer + t, kLipTop, front},
            BodyType::Static, dark);
@@ -198,10 +200,17 @@ void BuildPockets(Scene& ioScene, GameSceneContext& ioContext) {
            BodyType::Static, dark);
   AddBlock(ioScene, "GutterBackRight", {hw, kCatchTop, kSideDropZ}, {outer, kWallBottom, kSideDropZ + t},
            BodyType::Static, dark);
-  AddBlock(ioScene, "DividerLeft", {-hw - kDividerThickness, kCatchTop, front},
-           {-hw, kDropTop + 0.2f, kFrontEdgeZ}, BodyType::Static, dark);
-  AddBlock(ioScene, "DividerRight", {hw, kCatchTop, front},
-           {hw + kDividerThickness, kDropTop + 0.2f, kFrontEdgeZ}, BodyType::Static, dark);
+  // Glass closes the cabinet in front of the pocket, beside the side drops and on top; it is not drawn, the
+  // camera looks through it.
+  const float glassTop = kWallTop + kGlassThickness;
+  AddBlock(ioScene, "FrontGlass", {-outer - t, kLipTop, front - t}, {outer + t, glassTop, front},
+           BodyType::Static, nullptr);
+  AddBlock(ioScene, "SideGlassLeft", {-outer - t, kLipTop, front}, {-outer, glassTop, kSideDropZ + t},
+           BodyType::Static, nullptr);
+  AddBlock(ioScene, "SideGlassRight", {outer, kLipTop, front}, {outer + t, glassTop, kSideDropZ + t},
+           BodyType::Static, nullptr);
+  AddBlock(ioScene, "TopGlass", {-outer - t, kWallTop, front - t}, {outer + t, glassTop, kBackZ},
+           BodyType::Static, nullptr);
   AddBlock(ioScene, "CatchTray", {-outer - t, kCatchTop - 0.3f, front - t}, {outer + t, kCatchTop, kBackZ},
            BodyType::Static, dark);
 }
@@ -271,7 +280,7 @@ void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
     Object& chute = ioScene.CreateObject(name);
     chute.SetLocalPosition(kChutePositions[i]);
     payout.paymentArea.push_back(&chute);
-    AddLook(ioScene, name + "Tube", mesh::kCylinder, kChutePositions[i] + Vec3(0.0f, 0.4f, 0.0f),
+    AddLook(ioScene, name + "Tube", mesh::kCylinder, kChutePositions[i] + Vec3(0.0f, 0.45f, 0.0f),
             {0.8f, 0.5f, 0.8f}, metal);
   }
 }

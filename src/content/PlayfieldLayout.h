@@ -25,10 +25,12 @@ inline constexpr float kFrontEdgeZ = -4.2f;     ///< pieces pushed past it fall 
 inline constexpr float kSideDropZ = -3.0f;  ///< the side walls start here: in front of it the sides are open
 inline constexpr float kBackZ = 4.0f;       ///< the back of the floor and of the back wall
 
-// Side walls, clear acrylic.
+// Side walls, clear acrylic, up to the glass that closes the cabinet on top: prizes that spring apart as they
+// appear, or coins bouncing off the board, stay inside.
 inline constexpr float kWallThickness = 0.3f;
 inline constexpr float kWallBottom = -0.6f;
-inline constexpr float kWallTop = 2.6f;
+inline constexpr float kWallTop = 3.4f;
+inline constexpr float kGlassThickness = 0.1f;
 
 // The pusher table: its front face rests at kPusherFrontZ and swings kPusherAmplitude either way.
 inline constexpr float kPusherTop = 0.4f;
@@ -51,17 +53,20 @@ inline constexpr float kBoardLength = 1.45f;  ///< along the slope, into the bac
 inline constexpr float kBoardThickness = 0.1f;
 inline constexpr float kBoardFriction = 0.2f;
 
-// The start hole: a slot in the floor at the back of the pusher's sweep. It lies open only while the table is
-// drawn back, so mostly pieces tumbling off the table's front edge fall in; they pass the start-hole volume
-// and drop into a bin below, which removes them.
-inline constexpr float kStartHoleMinX = -0.4f;
-inline constexpr float kStartHoleMaxX = 0.4f;
-inline constexpr float kStartHoleFrontZ = -0.4f;
-inline constexpr float kStartHoleBackZ = 0.35f;
-inline constexpr float kStartZoneTop = -0.25f;  ///< clear of the pusher's bottom, which runs over the slot
-inline constexpr float kStartZoneBottom = -0.55f;
-/// The bin starts a coin's width below the volume, so a piece on edge has left the volume before it is taken.
-inline constexpr float kStartBinTop = -1.5f;
+// The start hole: a slot in the floor under the front end of the pusher's sweep, a little wider and deeper
+// than a coin, so a piece passes it whichever way it turns and none can wedge across it. The table's face
+// stops short of the slot's front edge, so it never jams a piece that tips over that edge; pieces it pushes
+// over the slot fall through the start-hole volume into a bin below, which removes them.
+inline constexpr float kStartHoleMinX = -0.38f;
+inline constexpr float kStartHoleMaxX = 0.38f;
+inline constexpr float kStartHoleFrontZ = kPusherFrontZ - kPusherAmplitude - 0.05f;
+inline constexpr float kStartHoleBackZ = kStartHoleFrontZ + 0.74f;
+/// The start-hole volume lies deeper than a piece's rim reaches while it tips over the slot's edge: only a
+/// piece that falls in enters it, and once in it cannot climb back out and enter again.
+inline constexpr float kStartZoneTop = -0.45f;
+inline constexpr float kStartZoneBottom = -0.75f;
+/// The bin starts more than a coin's width below the volume, so a piece on edge has left the volume first.
+inline constexpr float kStartBinTop = -1.6f;
 
 // The winning pocket below the front edge and the side drops below the open sides, down to the catch tray.
 inline constexpr float kPocketDepth = 0.9f;  ///< along z, in front of the front edge
@@ -87,6 +92,6 @@ inline constexpr Vec3 kChutePositions[2] = {{-2.3f, 2.7f, 1.9f}, {2.3f, 2.7f, 1.
 
 // The box the pieces stay in: the field between the walls and, below it, the pockets and drops.
 inline constexpr Vec3 kCabinetMin{-kFieldHalfWidth - kGutterWidth, kCatchTop, kFrontEdgeZ - kPocketDepth};
-inline constexpr Vec3 kCabinetMax{kFieldHalfWidth + kGutterWidth, 4.0f, kBackWallZ};
+inline constexpr Vec3 kCabinetMax{kFieldHalfWidth + kGutterWidth, kWallTop, kBackWallZ};
 
 }  // namespace velmora::playfield

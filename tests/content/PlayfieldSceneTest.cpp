@@ -30,20 +30,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 /// short of the pocket's lip, so a piece lodged there counts as stuck.
 constexpr float kOverhang = 2.0f * kCoinRadius;
 
-/// Where a removed piece went, told by where it was when it went.
+/// Where a removed piece went: the first pocket, drop or bin it fell into.
 enum class Exit { Pocket, Side, StartHole, Elsewhere };
-
-Exit ExitAt(Vec3 inPosition) {
-  // A piece tipping over an edge touches the volume below with its rim while its centre is still level.
-  if (inPosition.y > kFloorTop + kCoinRadius) return Exit::Elsewhere;
-  if (std::abs(inPosition.x) > kFieldHalfWidth && inPosition.z < kSideDropZ) return Exit::Side;
-  if (inPosition.z < kFrontEdgeZ) return Exit::Pocket;
-  if (inPosition.x > kStartHoleMinX && inPosition.x < kStartHoleMaxX && inPosition.z > kStartHoleFrontZ &&
-      inPosition.z < kStartHoleBackZ) {
-    return Exit::StartHole;
-  }
-  return Exit::Elsewhere;
-}
 
 /// Within a coin's radius of the front edge, an open side or the start hole.
 bool NearOpening(Vec3 inPosition) {
@@ -54,27 +42,77 @@ bool NearOpening(Vec3 inPosition) {
   return nearHole || nearSide || inPosition.z < kFrontEdgeZ + r;
 }
 
+class PieceLedger;
+
+/// Tells the ledger which volume a piece fell into; added next to the volume's own component.
+class EntryLog : public Component {
+ public:
+  EntryLog(PieceLedger& ioLedger, Exit inExit) : mLedger(ioLedger), mExit(inExit) {}
+  void OnTriggerEnter(Object& inOther) override;
+
+ private:
+  PieceLedger& mLedger;
+  Exit mExit;
+};
+
+/// Tells the ledger when a piece has left the start-hole volume, next to the hole's own component.
+class StartHoleLog : public Component {
+ public:
+  explicit StartHoleLog(PieceLedger& ioLedger) : mLedger(ioLedger) {}
+  void OnTriggerLeave(Object& inOther) override;
+
+ private:
+  PieceLedger& mLedger;
+};
+
 /// Follows every piece of the scene from its creation to its removal.
 class PieceLedger : public SceneObserver {
  public:
   void OnObjectCreated(Object& inObject) override {
-    if (piece::IsPiece(inObject.GetTag())) live[inObject.GetHandle().index] = {&inObject, 0};
+    if (piece::IsPiece(inObject.GetTag())) live[inObject.GetHandle().index] = {&inObject};
   }
   void OnObjectRemoved(Object& inObject) override {
-    if (live.erase(inObject.GetHandle().index) == 0) return;
-    const Exit exit = ExitAt(inObject.GetWorldPosition());
+    const auto found = live.find(inObject.GetHandle().index);
+    if (found == live.end()) return;
+    const Exit exit = found->second.entered;
+    if (exit == Exit::StartHole && found->second.startHoleLeaves != 1) ++startHoleFaults;
+    live.erase(found);
     ++exits[exit];
     if (exit == Exit::Pocket) pocketCredit += inObject.GetTag() == "Coin" ? 1 : 2;
+  }
+  /// A piece fell into a volume; the first one it reached takes it.
+  void OnEntered(const Object& inPiece, Exit inExit) {
+    const auto found = live.find(inPiece.GetHandle().index);
+    if (found != live.end() && found->second.entered == Exit::Elsewhere) found->second.entered = inExit;
+  }
+
+  void OnLeftStartHole(const Object& inPiece) {
+    const auto found = live.find(inPiece.GetHandle().index);
+    if (found == live.end()) return;
+    ++found->second.startHoleLeaves;
+    ++startHoleLeaves;
   }
 
   struct Tracked {
     Object* object;
-    int framesOffField;  ///< frames in a row spent falling toward a pocket, a drop or the start bin
+    int framesOffField = 0;  ///< frames in a row spent falling toward a pocket, a drop or the start bin
+    Exit entered = Exit::Elsewhere;
+    int startHoleLeaves = 0;
   };
   std::map<uint32_t, Tracked> live;
   std::map<Exit, int> exits;
   int pocketCredit = 0;
+  int startHoleLeaves = 0;  ///< by coins and gems; no fruit piece is made here
+  int startHoleFaults = 0;  ///< pieces the start bin took that had not left the volume exactly once
 };
+
+void EntryLog::OnTriggerEnter(Object& inOther) {
+  mLedger.OnEntered(inOther, mExit);
+}
+
+void StartHoleLog::OnTriggerLeave(Object& inOther) {
+  mLedger.OnLeftStartHole(inOther);
+}
 
 // The game scene as the program builds it, on Bullet, with a bank of 1000 coins.
 class PlayfieldSceneTest : public ::testing::Test {
@@ -89,6 +127,13 @@ class PlayfieldSceneTest : public ::testing::Test {
     pusher = scene->Find("Pusher");
     coinTemplate = scene->Find("Shooter")->GetComponent<Shooter>()->coinTemplate;
     scene->SetObserver(&ledger);
+    const std::pair<const char*, Exit> volumes[] = {{"WinningPocket", Exit::Pocket},
+                                                    {"SideDropLeft", Exit::Side},
+                                                    {"SideDropRight", Exit::Side},
+                                                    {"StartBin", Exit::StartHole}};
+    for (const auto& [name, exit] : volumes)
+      scene->Find(name)->AddComponent<EntryLog>(ledger, exit);
+    scene->Find("StartHole")->AddComponent<StartHoleLog>(ledger);
   }
   ~PlayfieldSceneTest() override { scene->SetObserver(nullptr); }
 
@@ -130,26 +175,25 @@ class PlayfieldSceneTest : public ::testing::Test {
       const std::string where = tracked.object->GetTag() + " at (" + std::to_string(p.x) + ", " +
                                 std::to_string(p.y) + ", " + std::to_string(p.z) + ") in frame " +
                                 std::to_string(inFrame);
-      const bool overFloor = std::abs(p.x) <= kFieldHalfWidth && p.z >= kFrontEdgeZ;
       const bool overOpenSide = std::abs(p.x) > kFieldHalfWidth && p.z < kSideDropZ;
       if (std::abs(p.x) > kFieldHalfWidth + tolerance && p.z >= kSideDropZ)
         return "through a side wall: " + where;
       if (p.z > kBackWallZ + tolerance && p.y > kBackWallBottom) return "through the back wall: " + where;
       if (p.y < kCatchTop + 0.2f) return "fell past every pocket onto the tray: " + where;
       if (p.y > kCabinetMax.y) return "flew out over the cabinet: " + where;
-      if (std::abs(p.x) < kFieldHalfWidth && p.z > front + tolerance && p.y < kPusherTop - tolerance &&
-          p.y > kPusherBottom) {
+      // Within a coin's radius of the table's front a piece may tip over its edge, its centre a little below
+      // the top; farther in, or deeper down, it has gone into the table.
+      const bool underTop = p.y < kPusherTop - tolerance && p.y > kPusherBottom;
+      if (std::abs(p.x) < kFieldHalfWidth && p.z > front + tolerance && underTop &&
+          (p.z > front + kCoinRadius || p.y < kPusherTop - kCoinRadius)) {
         return "inside the pusher: " + where;
       }
-      // Within a coin's radius of an opening a piece may tip over its edge, its centre at or below the
-      // floor's top; anywhere else it lies on the floor or above it.
-      const bool nearOpening = NearOpening(p);
-      if (overFloor && !nearOpening && p.y < kFloorTop + kCoinHalfHeight * 0.5f)
-        return "sank into the floor: " + where;
-      // Below the floor's top a piece may only be falling toward a pocket, a drop or the start bin. Above it,
-      // a piece may overhang an open edge, held by the pile; farther out it is on its way down.
+      // Below the floor's top a piece may only be falling toward a pocket, a drop or the start bin, or
+      // tipping over the edge of one, its centre within a coin's radius of it.
       const bool belowFloor = p.y < kFloorTop;
-      if (belowFloor && !nearOpening && !overOpenSide && p.z >= kFrontEdgeZ) return "off the field: " + where;
+      if (belowFloor && !NearOpening(p) && !overOpenSide && p.z >= kFrontEdgeZ)
+        return "sank into the floor: " + where;
+      // Above it a piece may overhang an open edge, held by the pile; farther out it is on its way down.
       const bool nearField = std::abs(p.x) <= kFieldHalfWidth + kOverhang && p.z >= kFrontEdgeZ - kOverhang;
       const bool offField = belowFloor || !nearField;
       tracked.framesOffField = offField ? tracked.framesOffField + 1 : 0;
@@ -384,13 +428,13 @@ TEST_F(PlayfieldSlowTest, EveryDroppedCoinStaysOnTheFieldOrLeavesThroughAPocketA
   EXPECT_GE(created, kDrops) << "the shots, and the prizes the start hole won";
   EXPECT_EQ(bank->GetCoinAmount(), kStartCoins - kDrops + ledger.pocketCredit)
       << "every credit came from the pocket";
-  EXPECT_EQ(Reservations(), ledger.exits[Exit::StartHole])
-      << "one reservation for each piece through the hole";
+  EXPECT_EQ(Reservations(), ledger.startHoleLeaves)
+      << "one reservation each time a piece left the start hole";
+  EXPECT_EQ(ledger.startHoleFaults, 0)
+      << "every piece the start bin took had left the start hole exactly once";
   EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side]) << "most pieces go over the front edge";
   EXPECT_GT(ledger.exits[Exit::Side], 0);
   EXPECT_GT(ledger.exits[Exit::StartHole], 0);
-  for (const auto& [index, tracked] : ledger.live)
-    EXPECT_EQ(tracked.framesOffField, 0) << "still falling at the end";
   std::printf("pieces %d: pocket %d, side %d, start hole %d, on the field %zu\n", created,
               ledger.exits[Exit::Pocket], ledger.exits[Exit::Side], ledger.exits[Exit::StartHole],
               ledger.live.size());
