@@ -432,7 +432,8 @@ TEST_F(PlayfieldSlowTest, EveryDroppedCoinStaysOnTheFieldOrLeavesThroughAPocketA
       << "one reservation each time a piece left the start hole";
   EXPECT_EQ(ledger.startHoleFaults, 0)
       << "every piece the start bin took had left the start hole exactly once";
-  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side]) << "most pieces go over the front edge";
+  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side] + ledger.exits[Exit::StartHole])
+      << "the pusher shoves most pieces over the front edge";
   EXPECT_GT(ledger.exits[Exit::Side], 0);
   EXPECT_GT(ledger.exits[Exit::StartHole], 0);
   std::printf("pieces %d: pocket %d, side %d, start hole %d, on the field %zu\n", created,
