@@ -6,6 +6,9 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace {
 

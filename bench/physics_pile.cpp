@@ -20,6 +20,9 @@
 #include "platform/Random.h"
 #include "platform/Store.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace velmora {
 

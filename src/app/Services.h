@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 

@@ -16,6 +16,9 @@
 #include "platform/sqlite/SqliteStore.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 

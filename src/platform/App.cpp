@@ -62,10 +62,4 @@ bool LaunchBrowser(std::string_view inUrl) {
   return true;
 }
 
-bool HeadlessApp::OpenUrl(std::string_view inUrl) {
-  if (!IsWebAddress(inUrl)) return false;
-  mOpenedUrls.emplace_back(inUrl);
-  return true;
-}
-
 }  // namespace velmora

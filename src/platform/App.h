@@ -33,27 +33,4 @@ std::string LanguageFromEnvironment();
 /// Starts the desktop's opener for a web address without a shell; returns whether it started.
 bool LaunchBrowser(std::string_view inUrl);
 
-/// Application services without a window: quit requests and opened pages are remembered.
-class HeadlessApp final : public AppServices {
- public:
-  void Quit() override { mQuitRequested = true; }
-  bool OpenUrl(std::string_view inUrl) override;
-  std::string SystemLanguage() override { return mLanguage; }
-  PlatformKind Platform() override { return mPlatform; }
-  void KeepScreenAwake() override { mScreenAwake = true; }
-
-  bool IsQuitRequested() const { return mQuitRequested; }
-  bool IsScreenAwake() const { return mScreenAwake; }
-  const std::vector<std::string>& GetOpenedUrls() const { return mOpenedUrls; }
-  void SetLanguage(std::string inLanguage) { mLanguage = std::move(inLanguage); }
-  void SetPlatform(PlatformKind inPlatform) { mPlatform = inPlatform; }
-
- private:
-  bool mQuitRequested = false;
-  bool mScreenAwake = false;
-  std::vector<std::string> mOpenedUrls;
-  std::string mLanguage = "English";
-  PlatformKind mPlatform = PlatformKind::Android;
-};
-
 }  // namespace velmora

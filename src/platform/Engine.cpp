@@ -4,6 +4,7 @@
 
 #include "platform/Assert.h"
 #include "platform/Log.h"
+#include "platform/headless/NullPhysics.h"
 
 namespace velmora {
 

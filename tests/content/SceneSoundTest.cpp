@@ -13,6 +13,8 @@
 #include "platform/Random.h"
 #include "platform/Store.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
 #include "support/TestEngine.h"
 
 namespace velmora {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lottery/SlotRig.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {

@@ -6,6 +6,7 @@
 #include "cabinet/LEDControll.h"
 #include "panels/ConfigSettings.h"
 #include "platform/Store.h"
+#include "platform/headless/RecordingAudio.h"
 #include "support/TestEngine.h"
 
 namespace velmora {

@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "platform/headless/HeadlessApp.h"
 #include "support/TestEngine.h"
 
 namespace velmora {

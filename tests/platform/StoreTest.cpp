@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace velmora {
 namespace {

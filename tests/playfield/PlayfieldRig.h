@@ -8,6 +8,7 @@
 #include "bank/CoinHolder.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
+#include "platform/headless/NullPhysics.h"
 #include "support/TestEngine.h"
 
 namespace velmora::test {

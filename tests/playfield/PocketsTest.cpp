@@ -11,6 +11,7 @@
 #include "playfield/ParticleDestroy.h"
 #include "playfield/PlayfieldRig.h"
 #include "playfield/TopBoard.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {

@@ -7,6 +7,7 @@
 #include "lottery/SlotRig.h"
 #include "platform/Math.h"
 #include "platform/Store.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {

@@ -7,6 +7,8 @@
 #include "scenes/SSUSceneController.h"
 #include "scenes/SeTest.h"
 #include "support/TestEngine.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {

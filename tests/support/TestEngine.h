@@ -10,6 +10,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/RecordingAudio.h"
 #include "support/ScriptedRandom.h"
 
 namespace velmora::test {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "platform/Store.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "platform/Physics.h"
+#include "platform/headless/NullPhysics.h"
 
 #include "platform/Object.h"
 
