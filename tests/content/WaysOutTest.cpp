@@ -124,9 +124,9 @@ class HeadlessGame {
     return {};
   }
 
+  std::vector<std::string> logLines;  ///< outlives the services, whose log writes here
   HeadlessServices services;
   std::unique_ptr<Engine> engine;
-  std::vector<std::string> logLines;
 
  private:
   static Options OptionsFor(const fs::path& inDir) {
