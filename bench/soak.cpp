@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,9 +20,11 @@
 #include "app/CommandLine.h"
 #include "app/Simulation.h"
 #include "content/PlayfieldLayout.h"
+#include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
+#include "platform/headless/RecordingAudio.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ using namespace velmora;
 constexpr double kMaxRssGrowth = 0.10;    ///< resident memory at the end against after the warm-up
 constexpr float kRunawayMargin = 5.0f;    ///< how far outside the cabinet a body counts as gone
 constexpr float kAbsurdSpeed = 60.0f;     ///< units per second; a shot coin flies at a fraction of one
-constexpr double kMaxPieceGrowth = 1.25;  ///< the late peak of pieces against the early one
+constexpr double kMaxPieceGrowth = 1.25;  ///< the mean count of pieces late in the run against early
 constexpr long kPieceCap = 2000;          ///< far more than the field can hold
 
 struct SoakOptions {
@@ -100,6 +103,9 @@ class Watch {
 
   /// Checks the scene once a game second; true when a game minute has ended and memory was sampled.
   bool Second(double inMinutes, const Scene& inScene) {
+    // The headless output remembers every play for tests. Nothing reads them here, and kept for hours they
+    // would be growth of the test output, not of the game.
+    if (auto* audio = dynamic_cast<RecordingAudio*>(&inScene.GetEngine().GetAudio())) audio->Clear();
     ++mSeconds;
     long pieces = 0;
     std::unordered_map<uint64_t, Vec3> positions;
@@ -148,13 +154,19 @@ class Watch {
   long PiecesMax() const { return mPiecesMax; }
   long PiecesAtEnd() const { return mPiecesAtEnd; }
   double PiecesMean() const { return mSeconds > 0 ? static_cast<double>(mPiecesSum) / mSeconds : 0.0; }
-  /// The peak count of pieces in the first and in the second half of the time after the warm-up.
-  std::pair<long, long> PieceHalves() const {
+  struct Pieces {
+    double mean = 0.0;
+    long peak = 0;
+  };
+  /// The pieces on the field in the first and in the second half of the time after the warm-up.
+  std::pair<Pieces, Pieces> PieceHalves() const {
     const auto middle = mSecondsAfterWarmup.begin() + static_cast<long>(mSecondsAfterWarmup.size() / 2);
-    const auto peak = [](auto inFirst, auto inLast) {
-      return inFirst == inLast ? 0L : *std::max_element(inFirst, inLast);
+    const auto count = [](auto inFirst, auto inLast) {
+      if (inFirst == inLast) return Pieces{};
+      const double sum = std::accumulate(inFirst, inLast, 0.0);
+      return Pieces{sum / static_cast<double>(inLast - inFirst), *std::max_element(inFirst, inLast)};
     };
-    return {peak(mSecondsAfterWarmup.begin(), middle), peak(middle, mSecondsAfterWarmup.end())};
+    return {count(mSecondsAfterWarmup.begin(), middle), count(middle, mSecondsAfterWarmup.end())};
   }
 
  private:
@@ -247,9 +259,9 @@ int main(int argc, char** argv) {
   const bool judgeRss = true;
 #endif
   const bool rssPassed = !judgeRss || std::abs(gameGrowth) <= kMaxRssGrowth;
-  const auto [earlyPeak, latePeak] = watch.PieceHalves();
+  const auto [early, late] = watch.PieceHalves();
   const bool piecesPassed =
-      watch.PiecesMax() <= kPieceCap && static_cast<double>(latePeak) <= kMaxPieceGrowth * earlyPeak + 10.0;
+      watch.PiecesMax() <= kPieceCap && late.mean <= kMaxPieceGrowth * early.mean + 10.0;
   const bool bodiesPassed = watch.NaNs() == 0 && watch.Runaways() == 0;
   const bool accounted = report.Unaccounted() == 0;
 
@@ -261,9 +273,11 @@ int main(int argc, char** argv) {
   PrintByMinute("resident memory (MB) by game minute", rss);
   PrintByMinute("pieces on the field (mean of the minute) by game minute", watch.PiecesByMinute());
   std::printf(
-      "pieces on the field: max %ld, mean %.1f, at the end %ld; peak %ld in the first half after the "
-      "warm-up, %ld in the second  [%s]\n",
-      watch.PiecesMax(), watch.PiecesMean(), watch.PiecesAtEnd(), earlyPeak, latePeak, Verdict(piecesPassed));
+      "pieces on the field: max %ld, mean %.1f, at the end %ld; after the warm-up, mean %.1f (peak %ld) in "
+      "the "
+      "first half and %.1f (peak %ld) in the second  [%s]\n",
+      watch.PiecesMax(), watch.PiecesMean(), watch.PiecesAtEnd(), early.mean, early.peak, late.mean,
+      late.peak, Verdict(piecesPassed));
   std::printf("bodies: %ld checks, %ld with a NaN, %ld runaway  [%s]\n", watch.BodySamples(), watch.NaNs(),
               watch.Runaways(), Verdict(bodiesPassed));
   std::printf("pieces accounted for: %ld unaccounted  [%s]\n", report.Unaccounted(), Verdict(accounted));
