@@ -34,35 +34,46 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasureFrames = 600;
 
-// The pile is laid in layers over the field in front of the pusher and on the pusher's top, slightly
-// jittered.
-std::vector<Vec3> PileSeeds(int inCount, SeededRandom& ioRandom) {
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+};
+
+// The pile: layers of coins on a grid over the field in front of the pusher and over the pusher's top
+// (under the upper board), each layer shifted at random and every coin jittered and slightly tilted, so that
+// it settles into a heap.
+std::vector<Pose> PileSeeds(int inCount, SeededRandom& ioRandom) {
+  auto uniform = [&](float inLow, float inHigh) {
+    return inLow + (inHigh - inLow) * static_cast<float>(ioRandom.Range(0, 10000)) * 1e-4f;
+  };
+  constexpr float kLayerPitch = 0.12f;
+  constexpr float kMaxTilt = 0.05f;  // radians: neighbouring layers never overlap
+  constexpr float kCeiling = 3.2f;   // under the cabinet's glass
   const float pitch = 2.0f * kCoinRadius + 0.02f;
-  const int columns = static_cast<int>((2.0f * kFieldHalfWidth - 0.1f) / pitch);
-  const float left = -0.5f * pitch * static_cast<float>(columns - 1);
-  std::vector<float> fieldRows;
-  for (float z = kFrontEdgeZ + kCoinRadius + 0.02f; z < kPusherFrontZ - kPusherAmplitude - kCoinRadius;
-       z += pitch)
-    fieldRows.push_back(z);
-  std::vector<float> tableRows;
-  for (float z = kPusherFrontZ + kCoinRadius + 0.05f; z < kBackWallZ - kCoinRadius; z += pitch)
-    tableRows.push_back(z);
-  // The table's layers stay under the upper board.
-  const float tableCeiling = kBoardLowY - 3.0f * kCoinHalfHeight;
-  std::vector<Vec3> seeds;
-  for (int layer = 0; static_cast<int>(seeds.size()) < inCount; ++layer) {
-    const float lift = 2.5f * kCoinHalfHeight * static_cast<float>(layer) + kCoinHalfHeight + 0.01f;
-    auto lay = [&](const std::vector<float>& inRows, float inBase) {
-      if (inBase + lift > (inBase == kPusherTop ? tableCeiling : kWallTop)) return;
-      for (float z : inRows) {
-        for (int column = 0; column < columns && static_cast<int>(seeds.size()) < inCount; ++column) {
-          const float jitter = static_cast<float>(ioRandom.Range(-5, 5)) * 0.003f;
-          seeds.push_back({left + pitch * static_cast<float>(column) + jitter, inBase + lift, z - jitter});
-        }
+  const float halfWidth = kFieldHalfWidth - kCoinRadius - 0.05f;
+  const float fieldFront = kFrontEdgeZ + kCoinRadius + 0.05f;
+  const float fieldBack = kPusherFrontZ - kCoinRadius - 0.05f;
+  const float tableFront = kPusherFrontZ + kCoinRadius + 0.05f;
+  const float tableBack = kBackWallZ - kCoinRadius - 0.05f;
+  std::vector<Pose> seeds;
+  auto lay = [&](float inFront, float inBack, float inHeight, Vec2 inShift) {
+    for (float z = inFront + inShift.y; z <= inBack; z += pitch) {
+      for (float x = -halfWidth + inShift.x; x <= halfWidth && static_cast<int>(seeds.size()) < inCount;
+           x += pitch) {
+        const float heading = uniform(0.0f, 6.2832f);
+        const Quat rotation =
+            glm::angleAxis(uniform(0.0f, kMaxTilt), Vec3(std::cos(heading), 0.0f, std::sin(heading))) *
+            glm::angleAxis(uniform(0.0f, 6.2832f), Vec3(0.0f, 1.0f, 0.0f));
+        seeds.push_back({{x + uniform(-0.01f, 0.01f), inHeight, z + uniform(-0.01f, 0.01f)}, rotation});
       }
-    };
-    lay(fieldRows, kFloorTop);
-    lay(tableRows, kPusherTop);
+    }
+  };
+  for (int layer = 0; static_cast<int>(seeds.size()) < inCount; ++layer) {
+    const float lift = kCoinHalfHeight + 0.03f + kLayerPitch * static_cast<float>(layer);
+    const Vec2 shift{uniform(0.0f, pitch - 0.01f), uniform(0.0f, pitch - 0.01f)};
+    const float height = std::min(kFloorTop + lift, kCeiling);
+    lay(fieldFront, fieldBack, height, shift);
+    if (kPusherTop + lift < kBoardLowY - kCoinRadius) lay(tableFront, tableBack, kPusherTop + lift, shift);
   }
   return seeds;
 }
@@ -158,8 +169,8 @@ struct GameRun {
     engine.LoadScene("GameScene");
     scene = engine.GetScene();
     coin = scene->FindComponent<Shooter>()->coinTemplate;
-    for (const Vec3& seed : PileSeeds(inCount, drops))
-      pieces.push_back(scene->Instantiate(*coin, seed, kIdentityRotation).GetHandle());
+    for (const Pose& seed : PileSeeds(inCount, drops))
+      pieces.push_back(scene->Instantiate(*coin, seed.position, seed.rotation).GetHandle());
   }
 
   /// One timed frame, then pieces taken by the pockets are dropped back in.

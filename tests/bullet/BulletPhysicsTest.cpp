@@ -240,5 +240,34 @@ TEST_F(BulletScene, KinematicPusherWakesAndShovesARestingCoin) {
   EXPECT_LT(coin.GetWorldPosition().y, 0.1f) << "still on the floor, not over the pusher";
 }
 
+// A packed layer of coins at rest moves as one when the pusher shoves its back row: no coin is left behind
+// frozen in place, and none is driven into another.
+TEST_F(BulletScene, PusherShovesARestingLayerAsOne) {
+  std::vector<Object*> coins;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 5; ++column) {
+      const Vec3 at{-1.4f + 0.71f * static_cast<float>(column), 0.05f, 0.71f * static_cast<float>(row)};
+      coins.push_back(&Add("coin", Coin(), at));
+    }
+  }
+  Step(180);
+  std::vector<Vec3> rest;
+  for (Object* coin : coins)
+    rest.push_back(coin->GetWorldPosition());
+  Step(30);
+  for (size_t i = 0; i < coins.size(); ++i)
+    ASSERT_EQ(coins[i]->GetWorldPosition(), rest[i]) << "at rest, coin " << i;
+  Object& pusher = Add("pusher", Box(BodyType::Kinematic, {2.5f, 0.25f, 0.5f}), {0.0f, 0.2f, -1.0f});
+  for (int i = 1; i <= 60; ++i) {
+    pusher.MoveKinematic({0.0f, 0.2f, -1.0f + 0.02f * static_cast<float>(i)});
+    Step(1);
+  }
+  for (size_t i = 0; i < coins.size(); ++i) {
+    EXPECT_GT(coins[i]->GetWorldPosition().z - rest[i].z, 0.6f)
+        << "coin " << i << " was shoved with the layer";
+    EXPECT_LT(coins[i]->GetWorldPosition().y, 0.2f) << "coin " << i << " stays in the layer";
+  }
+}
+
 }  // namespace
 }  // namespace velmora

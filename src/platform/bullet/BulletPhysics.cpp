@@ -27,13 +27,21 @@ constexpr btScalar kMargin = 0.04f;
 /// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body, is frozen: it
 /// holds still as if static and costs nothing until something disturbs it. Bullet's own sleeping cannot do
 /// this in a pile: its islands span the whole pile, and the moving pusher keeps every island awake.
-constexpr btScalar kRestSpeed = 0.05f;
-constexpr btScalar kRestSpin = 0.2f;
-constexpr float kFreezeDelay = 0.5f;
+constexpr btScalar kRestSpeed = 0.1f;
+constexpr btScalar kRestSpin = 0.4f;
+constexpr float kFreezeDelay = 0.25f;
 /// A frozen piece wakes when a kinematic body reaches it, when a body faster than this (m/s) hits it, or when
 /// a body presses into it deeper than kWakeDepth.
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
+constexpr btScalar kWakePush = 0.5f;
+/// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
+/// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
+/// clamped to it.
+constexpr btScalar kWorldReach = 1000.0f;
+constexpr unsigned kMaxProxies = 16384;
+/// The fewest solver iterations that keep a pile calm enough to freeze (2 substeps of 1/120 s).
+constexpr int kSolverIterations = 6;
 /// Triggers sense moving bodies only; static and kinematic scenery never enters them.
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
@@ -71,9 +79,9 @@ struct Body {
   btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
   btScalar mass = 0.0f;
   btVector3 inertia{0.0f, 0.0f, 0.0f};
-  float restTime = 0.0f;       ///< seconds at rest (dynamic bodies)
-  bool frozen = false;         ///< held as static until disturbed
-  bool nearKinematic = false;  ///< touched a kinematic body in this frame
+  float restTime = 0.0f;   ///< seconds at rest (dynamic bodies)
+  bool frozen = false;     ///< held as static until disturbed
+  bool unsettled = false;  ///< touched a kinematic body in this frame
 };
 
 /// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
@@ -117,7 +125,8 @@ class BulletWorld final : public PhysicsWorld {
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
-  btDbvtBroadphase mBroadphase;
+  bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
   btSequentialImpulseConstraintSolver mSolver;
   btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
 
@@ -137,6 +146,7 @@ BulletWorld::BulletWorld() {
   mWorld.setGravity({0.0f, kGravity, 0.0f});
   // Static bodies never move; refreshing their bounds each step only costs time.
   mWorld.setForceUpdateAllAabbs(false);
+  mWorld.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 BulletWorld::~BulletWorld() {
@@ -300,7 +310,7 @@ void BulletWorld::Step(float inFrameTime) {
     }
   }
   for (Body* body : mMoving)
-    body->nearKinematic = false;
+    body->unsettled = false;
   for (int i = 0; i < count; ++i)
     Substep(i, count, from);
   FreezeResting(static_cast<float>(count) * kSubstep);
@@ -339,19 +349,42 @@ void BulletWorld::ScanContacts() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
-    if (a->type == BodyType::Kinematic) b->nearKinematic = true;
-    if (b->type == BodyType::Kinematic) a->nearKinematic = true;
+    auto moving = [](const Body& inBody) {
+      return inBody.type == BodyType::Kinematic ||
+             (inBody.type == BodyType::Dynamic && !inBody.frozen && inBody.rigid->isActive() &&
+              inBody.rigid->getLinearVelocity().length2() > kRestSpeed * kRestSpeed);
+    };
+    btScalar deepest = BT_LARGE_FLOAT;
+    btScalar sideways = 0.0f;
+    btScalar downward = 0.0f;
+    btScalar upward = 0.0f;  ///< how much A lies on B: the normal points from B to A
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      const btVector3& normal = point.m_normalWorldOnB;
+      deepest = std::min(deepest, point.getDistance());
+      sideways += point.m_appliedImpulse * std::sqrt(normal.x() * normal.x() + normal.z() * normal.z());
+      downward += point.m_appliedImpulse * std::abs(normal.y());
+      upward += normal.y();
+    }
+    upward /= static_cast<btScalar>(manifold->getNumContacts());
+    const bool aOnB = upward > 0.5f;
+    const bool bOnA = upward < -0.5f;
+    // A piece may not freeze against a kinematic body, nor on a support that moves.
+    if (b->type == BodyType::Kinematic || (aOnB && moving(*b))) a->unsettled = true;
+    if (a->type == BodyType::Kinematic || (bOnA && moving(*a))) b->unsettled = true;
     if (a->frozen != b->frozen) {
       Body& frozen = a->frozen ? *a : *b;
       const Body& other = a->frozen ? *b : *a;
+      const bool frozenOnOther = a->frozen ? aOnB : bOnA;
       const btRigidBody& mover = *other.rigid;
       if (mover.isActive() && !other.trigger) {
-        btScalar deepest = BT_LARGE_FLOAT;
-        for (int p = 0; p < manifold->getNumContacts(); ++p)
-          deepest = std::min(deepest, manifold->getContactPoint(p).getDistance());
-        const bool pushed = other.type == BodyType::Kinematic || deepest < -kWakeDepth ||
-                            (deepest < 0.0f && mover.getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed);
-        if (pushed) mToWake.push_back(&frozen);
+        // The solver held the frozen piece against a push it could not have stood: loads from above only
+        // press it down, a push from the side beyond its friction would move it.
+        const bool shoved = sideways > kWakePush * (downward + frozen.mass * -kGravity * kSubstep);
+        const bool hit = deepest < 0.0f && mover.getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed;
+        if (other.type == BodyType::Kinematic || (frozenOnOther && moving(other)) || deepest < -kWakeDepth ||
+            shoved || hit)
+          mToWake.push_back(&frozen);
       }
     }
     const bool trigger = a->trigger || b->trigger;
@@ -364,11 +397,8 @@ void BulletWorld::ScanContacts() {
     touch.first = aFirst ? a : b;
     touch.second = aFirst ? b : a;
     const bool touched = std::binary_search(mTouches.begin(), mTouches.end(), touch);
-    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) {
-      // Bullet skips pairs that both sleep: a piece asleep in a volume stays in it.
-      if (touched) mNextTouches.push_back(touch);
-      continue;
-    }
+    // Bullet skips pairs that both sleep; they are carried over below.
+    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
     // A contact starts when the shapes meet and lasts while the manifold keeps any point (they drift apart by
     // Bullet's breaking distance): a resting piece does not flicker in and out.
     bool meeting = false;
@@ -379,6 +409,11 @@ void BulletWorld::ScanContacts() {
     // substep.
     if (trigger) manifold->clearManifold();
     if (meeting || touched) mNextTouches.push_back(touch);
+  }
+  // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
+  for (const Touch& touch : mTouches) {
+    if (touch.trigger && !touch.first->rigid->isActive() && !touch.second->rigid->isActive())
+      mNextTouches.push_back(touch);
   }
   std::sort(mNextTouches.begin(), mNextTouches.end());
 
@@ -434,7 +469,7 @@ void BulletWorld::FreezeResting(float inElapsed) {
     const btRigidBody& rigid = *body->rigid;
     if (!rigid.isActive()) continue;
     const bool resting = rigid.getLinearVelocity().length2() < kRestSpeed * kRestSpeed &&
-                         rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin && !body->nearKinematic;
+                         rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin && !body->unsettled;
     body->restTime = resting ? body->restTime + inElapsed : 0.0f;
     if (body->restTime >= kFreezeDelay) Freeze(*body);
   }
@@ -451,6 +486,8 @@ BulletStats BulletWorld::GetStats() const {
       ++stats.awake;
   }
   stats.manifolds = mDispatcher.getNumManifolds();
+  for (int m = 0; m < stats.manifolds; ++m)
+    stats.touching += mDispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
   return stats;
 }
 

@@ -15,7 +15,8 @@ struct BulletStats {
   int pieces = 0;
   int awake = 0;      ///< simulated this frame
   int frozen = 0;     ///< at rest, held still until disturbed
-  int manifolds = 0;  ///< contact pairs Bullet tracks
+  int manifolds = 0;  ///< pairs Bullet tracks: bounds that overlap
+  int touching = 0;   ///< of those, the pairs with contact points
 };
 
 /// The counts of a world made by MakeBulletPhysics; zeros for any other world.

@@ -17,6 +17,8 @@ namespace {
 
 /// Contacts are kept this far apart (speculatively) so a falling coin is caught before it sinks in.
 constexpr btScalar kContactReach = 0.02f;
+/// How far (units, and radians) a pair's relative pose may drift before its contact is measured again.
+constexpr btScalar kSamePose = 0.005f;
 /// A new point takes over the solver's impulses of an old one this close, so the pile does not restart
 /// from nothing every step.
 constexpr btScalar kWarmStartReach = 0.03f;
@@ -55,36 +57,61 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                 const btCollisionObjectWrapper* inBody1)
       : btActivatingCollisionAlgorithm(inInfo, inBody0, inBody1),
         mManifold(inInfo.m_manifold),
+        mShared(inInfo.m_manifold != nullptr),
         mBoxFirst(!IsDisc(inBody0->getCollisionShape())),
-        mDiscDisc(IsDisc(inBody0->getCollisionShape()) && IsDisc(inBody1->getCollisionShape())) {
-    if (mManifold == nullptr) {
-      mManifold = m_dispatcher->getNewManifold(inBody0->getCollisionObject(), inBody1->getCollisionObject());
-      mManifold->setContactBreakingThreshold(kContactReach);
-      mOwnManifold = true;
-    }
-  }
+        mDiscDisc(IsDisc(inBody0->getCollisionShape()) && IsDisc(inBody1->getCollisionShape())) {}
 
   ~DiscAlgorithm() override {
-    if (mOwnManifold) m_dispatcher->releaseManifold(mManifold);
+    if (!mShared && mManifold != nullptr) m_dispatcher->releaseManifold(mManifold);
   }
 
   void processCollision(const btCollisionObjectWrapper* inBody0, const btCollisionObjectWrapper* inBody1,
                         const btDispatcherInfo& inInfo, btManifoldResult* ioResult) override {
-    ioResult->setPersistentManifold(mManifold);
     const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
     const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
+    // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
+    // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
+    // date. Triggers measure afresh every step: the world clears their points to see who left.
+    const btTransform relative = discWrap.getWorldTransform().inverseTimes(otherWrap.getWorldTransform());
+    const bool sensing = !inBody0->getCollisionObject()->hasContactResponse() ||
+                         !inBody1->getCollisionObject()->hasContactResponse();
+    if (!mShared && mMeasured && !sensing && Near(relative, mLastRelative)) {
+      if (mManifold == nullptr) return;
+      // The pair may have turned as one: its shared normal turns with the disc.
+      const btVector3 normal = discWrap.getWorldTransform().getBasis() * mLocalNormal;
+      for (int i = 0; i < mManifold->getNumContacts(); ++i)
+        mManifold->getContactPoint(i).m_normalWorldOnB = normal;
+      ioResult->setPersistentManifold(mManifold);
+      ioResult->refreshContactPoints();
+      return;
+    }
+    mLastRelative = relative;
     const Disc disc = MakeDisc(discWrap);
     DiscContact contact;
-    const btScalar reach = mManifold->getContactBreakingThreshold();
-    const ContactResult result = mDiscDisc ? CollideDiscs(disc, MakeDisc(otherWrap), reach, contact)
-                                           : CollideDiscBox(disc, MakeBox(otherWrap), reach, contact);
+    const ContactResult result = mDiscDisc ? CollideDiscs(disc, MakeDisc(otherWrap), kContactReach, contact)
+                                           : CollideDiscBox(disc, MakeBox(otherWrap), kContactReach, contact);
+    mMeasured = result != ContactResult::TooDeep;
 
-    // The patch is rebuilt every step; the solver's impulses move over from the old points nearby.
-    const int oldCount = mOwnManifold ? mManifold->getNumContacts() : 0;
+    // Most pairs of a pile only share bounds. Their manifold goes, so that Bullet's islands and solver never
+    // see them; it comes back with the first point.
+    const bool touching = result == ContactResult::TooDeep || contact.count > 0;
+    if (!touching && !mShared) {
+      if (mManifold != nullptr) m_dispatcher->releaseManifold(mManifold);
+      mManifold = nullptr;
+      return;
+    }
+    if (mManifold == nullptr) {
+      mManifold = m_dispatcher->getNewManifold(inBody0->getCollisionObject(), inBody1->getCollisionObject());
+      mManifold->setContactBreakingThreshold(kContactReach);
+    }
+    ioResult->setPersistentManifold(mManifold);
+
+    // The patch is rebuilt every time; the solver's impulses move over from the old points nearby.
+    const int oldCount = mShared ? 0 : mManifold->getNumContacts();
     btManifoldPoint old[4];
     for (int i = 0; i < oldCount; ++i)
       old[i] = mManifold->getContactPoint(i);
-    if (mOwnManifold) mManifold->clearManifold();
+    if (!mShared) mManifold->clearManifold();
 
     if (result == ContactResult::TooDeep) {
       // Cores overlap only after a hard hit; Bullet's general algorithm finds the way out.
@@ -127,6 +154,9 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
       point.m_prevRHS = old[nearest].m_prevRHS;
       point.m_lifeTime = old[nearest].m_lifeTime + 1;
     }
+    if (mManifold->getNumContacts() > 0)
+      mLocalNormal = discWrap.getWorldTransform().getBasis().transpose() *
+                     mManifold->getContactPoint(0).m_normalWorldOnB;
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -135,12 +165,24 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   void getAllContactManifolds(btManifoldArray& ioManifolds) override {
-    if (mManifold != nullptr && mOwnManifold) ioManifolds.push_back(mManifold);
+    if (mManifold != nullptr && !mShared) ioManifolds.push_back(mManifold);
   }
 
  private:
-  btPersistentManifold* mManifold = nullptr;
-  bool mOwnManifold = false;
+  static bool Near(const btTransform& inA, const btTransform& inB) {
+    const btScalar reach2 = kSamePose * kSamePose;
+    const btMatrix3x3& a = inA.getBasis();
+    const btMatrix3x3& b = inB.getBasis();
+    return (inA.getOrigin() - inB.getOrigin()).length2() < reach2 &&
+           (a.getColumn(0) - b.getColumn(0)).length2() < reach2 &&
+           (a.getColumn(1) - b.getColumn(1)).length2() < reach2;
+  }
+
+  btTransform mLastRelative;                  ///< the pair's relative pose when its contact was last measured
+  btVector3 mLocalNormal{0.0f, 1.0f, 0.0f};   ///< the contact normal then, in the disc's frame
+  btPersistentManifold* mManifold = nullptr;  ///< null while the pair does not touch
+  bool mShared = false;                       ///< the manifold belongs to a compound's algorithm
+  bool mMeasured = false;
   bool mBoxFirst = false;
   bool mDiscDisc = false;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace velmora::bullet {
@@ -19,6 +17,9 @@ constexpr btScalar kTouching = 1e-5f;
 constexpr btScalar kTwoPi = 6.28318531f;
 constexpr int kRimSamples = 16;
 constexpr int kRimRefinements = 14;
+constexpr int kGuessRefinements = 16;
+/// How much a proven pair's gap may miss the cores' separation along it (units).
+constexpr btScalar kProof = 2e-4f;
 
 btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
   return inVector - inNormal * inVector.dot(inNormal);
@@ -121,6 +122,71 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
     }
   }
   return std::sqrt(best);
+}
+
+/// How far a core reaches along a unit direction.
+btScalar Reach(const Disc& inDisc, const btVector3& inDirection) {
+  const btScalar across = inDirection.dot(inDisc.normal);
+  return inDisc.centre.dot(inDirection) + inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - across * across));
+}
+
+btScalar Reach(const RoundBox& inBox, const btVector3& inDirection) {
+  const btMatrix3x3& basis = inBox.pose.getBasis();
+  btScalar reach = inBox.pose.getOrigin().dot(inDirection);
+  for (int axis = 0; axis < 3; ++axis)
+    reach += inBox.half[axis] * std::abs(basis.getColumn(axis).dot(inDirection));
+  return reach;
+}
+
+/// True when a pair of core points is the closest: the cores' extents along the line between the points leave
+/// the same gap, which no pair can beat.
+template <class Other>
+bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc, const btVector3& inOnOther) {
+  const btVector3 gap = inOnOther - inOnDisc;
+  const btScalar length = gap.length();
+  if (length < kTouching) return false;
+  const btVector3 direction = gap / length;
+  return -Reach(inOther, -direction) - Reach(inDisc, direction) > length - kProof;
+}
+
+/// The rim point nearest the other shape within a quarter turn either side of the rim point facing it, by
+/// golden sections. Usually the nearest of the whole rim, which Proven can confirm.
+template <class Closest>
+void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
+                        btVector3& outOnRim, btVector3& outOnOther) {
+  const btVector3 axisX = inDisc.axisX * inDisc.radius;
+  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
+  const btVector3 toward = PlanePart(inFacing - inDisc.centre, inDisc.normal);
+  const btScalar middle = std::atan2(toward.dot(axisY), toward.dot(axisX));
+  auto distance2 = [&](btScalar inAngle) {
+    const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
+    return (inClosest(rim) - rim).length2();
+  };
+  constexpr btScalar golden = 0.618034f;
+  btScalar low = middle - 0.25f * kTwoPi;
+  btScalar high = middle + 0.25f * kTwoPi;
+  btScalar left = high - golden * (high - low);
+  btScalar right = low + golden * (high - low);
+  btScalar leftValue = distance2(left);
+  btScalar rightValue = distance2(right);
+  for (int i = 0; i < kGuessRefinements; ++i) {
+    if (leftValue < rightValue) {
+      high = right;
+      right = left;
+      rightValue = leftValue;
+      left = high - golden * (high - low);
+      leftValue = distance2(left);
+    } else {
+      low = left;
+      left = right;
+      leftValue = rightValue;
+      right = low + golden * (high - low);
+      rightValue = distance2(right);
+    }
+  }
+  const btScalar angle = 0.5f * (low + high);
+  outOnRim = inDisc.centre + axisX * std::cos(angle) + axisY * std::sin(angle);
+  outOnOther = inClosest(outOnRim);
 }
 
 /// The face of the reference disc against the other disc: valid when the other disc's lowest point above the
@@ -292,7 +358,21 @@ bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVect
   btScalar toOfB = 0.0f;
   if (chord(inA, fromOfA, toOfA) && chord(inB, fromOfB, toOfB) && fromOfA <= toOfB && fromOfB <= toOfA)
     return false;
-  // Otherwise a rim point of one disc is nearest the other disc.
+  // Otherwise a rim point of one disc is nearest the other disc, mostly the one facing it.
+  auto onDiscB = [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); };
+  auto onDiscA = [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); };
+  NearFacingRimPoint(inA, inB.centre, onDiscB, onA, onB);
+  if (Proven(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  NearFacingRimPoint(inB, inA.centre, onDiscA, onB, onA);
+  if (Proven(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
   const btScalar fromA = ClosestRimPoint(
       inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
   btVector3 otherOnB;
@@ -373,8 +453,14 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   }
   btVector3 onA;
   btVector3 onB;
-  const btScalar distance = ClosestRimPoint(
-      inA, [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); }, onA, onB);
+  auto onBox = [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); };
+  NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
+  if (Proven(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  const btScalar distance = ClosestRimPoint(inA, onBox, onA, onB);
   if (distance < kTouching) return false;
   outOnA = onA;
   outOnB = onB;
