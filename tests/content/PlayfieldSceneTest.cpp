@@ -11,6 +11,7 @@
 #include "content/SceneBuilders.h"
 #include "lottery/GameController.h"
 #include "platform/bullet/BulletPhysics.h"
+#include "platform/headless/RecordingAudio.h"
 #include "playfield/MovingWall.h"
 #include "playfield/Payout.h"
 #include "playfield/Pieces.h"

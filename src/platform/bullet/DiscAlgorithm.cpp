@@ -18,7 +18,7 @@ namespace {
 /// Contacts are kept this far apart (speculatively) so a falling coin is caught before it sinks in.
 constexpr btScalar kContactReach = 0.02f;
 /// How far (units, and radians) a pair's relative pose may drift before its contact is measured again.
-constexpr btScalar kSamePose = 0.005f;
+constexpr btScalar kSamePose = 0.002f;
 /// A new point takes over the solver's impulses of an old one this close, so the pile does not restart
 /// from nothing every step.
 constexpr btScalar kWarmStartReach = 0.03f;
