@@ -380,7 +380,7 @@ btQuaternion RandomRotation(std::mt19937& ioDraw) {
 
 // Poses of a pile nobody thought of: the closest pair must never be missed nor its side mistaken. Each pose
 // puts B along a random direction from A, at the distance that gives a drawn gap.
-TEST(DiscContact, RandomPosesMatchTheSampledGap) {
+TEST(DiscContactSlowTest, RandomPosesMatchTheSampledGap) {
   std::mt19937 draw(11);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_real_distribution<float> wanted(-0.07f, 0.045f);
