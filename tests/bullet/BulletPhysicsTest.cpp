@@ -202,12 +202,13 @@ TEST_F(BulletScene, DestroyedPieceLeavesNoOverlapBehind) {
   Object& first = Add("first", Coin(), {0.0f, 0.3f, 0.0f});
   Step(30);
   ASSERT_EQ(journal.size(), 2u) << "the coin is inside";
+  const ObjectHandle firstHandle = first.GetHandle();
   scene->Destroy(first);
   Step(1);
   // The next object takes the freed slot; it must not inherit the overlap and leave a volume it never
   // entered.
   Object& second = Add("second", Coin(), {5.0f, 0.3f, 0.0f});
-  EXPECT_EQ(second.GetHandle().index, first.GetHandle().index);
+  EXPECT_EQ(second.GetHandle().index, firstHandle.index);
   Step(30);
   EXPECT_EQ(journal.size(), 2u) << journal.back();
   // And a coin that does enter now is reported as new.
