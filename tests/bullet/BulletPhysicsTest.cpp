@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -268,6 +269,122 @@ TEST_F(BulletScene, PusherShovesARestingLayerAsOne) {
         << "coin " << i << " was shoved with the layer";
     EXPECT_LT(coins[i]->GetWorldPosition().y, 0.2f) << "coin " << i << " stays in the layer";
   }
+}
+
+// Coins dropped in a heap come to rest: after a few seconds every one holds still frame after frame (frozen
+// or asleep), none sank into the floor, and the world reports them at rest.
+TEST_F(BulletScene, CoinPileSettlesAndSleeps) {
+  std::vector<Object*> coins;
+  for (int i = 0; i < 60; ++i) {
+    const float x = 0.45f * static_cast<float>(i % 5) - 0.9f;
+    const float z = 0.45f * static_cast<float>((i / 5) % 4) - 0.7f;
+    const Quat tilt =
+        glm::angleAxis(0.3f * static_cast<float>(i % 7), glm::normalize(Vec3(1.0f, 0.0f, 0.5f)));
+    coins.push_back(&Add("coin", Coin(), {x, 0.2f + 0.15f * static_cast<float>(i / 20), z}));
+    coins.back()->SetWorldRotation(tilt);
+  }
+  Step(300);
+  std::vector<Vec3> settled;
+  for (Object* coin : coins)
+    settled.push_back(coin->GetWorldPosition());
+  Step(60);
+  for (size_t i = 0; i < coins.size(); ++i) {
+    EXPECT_EQ(coins[i]->GetWorldPosition(), settled[i]) << "coin " << i << " still moves";
+    EXPECT_GT(coins[i]->GetWorldPosition().y, 0.0f) << "coin " << i << " sank into the floor";
+  }
+  const BulletStats stats = GetBulletStats(scene->GetPhysics());
+  EXPECT_EQ(stats.pieces, 60);
+  EXPECT_EQ(stats.awake, 0);
+}
+
+struct WakeCase {
+  const char* reason;
+  void (*disturb)(Scene& ioScene, Object& ioCoin, Object& ioStand);
+};
+
+class BulletWake : public BulletScene, public ::testing::WithParamInterface<WakeCase> {};
+
+// A coin at rest on a stand is held still until something disturbs it; then it moves at once.
+TEST_P(BulletWake, RestingCoinMovesWhenDisturbed) {
+  Object& stand = Add("stand", Box(BodyType::Dynamic, {0.5f, 0.25f, 0.5f}), {0.0f, 0.25f, 0.0f});
+  Object& coin = Add("coin", Coin(), {0.1f, 0.55f, 0.0f});
+  Step(180);
+  const Vec3 rest = coin.GetWorldPosition();
+  Step(30);
+  ASSERT_EQ(coin.GetWorldPosition(), rest) << "the coin rests before it is disturbed";
+  GetParam().disturb(*scene, coin, stand);
+  Step(30);
+  EXPECT_GT(glm::distance(coin.GetWorldPosition(), rest), 0.05f) << GetParam().reason;
+}
+
+void DestroyStand(Scene& ioScene, Object&, Object& ioStand) {
+  ioScene.Destroy(ioStand);
+}
+
+void PushStand(Scene&, Object&, Object& ioStand) {
+  ioStand.AddForce({900.0f, 0.0f, 0.0f});
+}
+
+void PushCoin(Scene&, Object& ioCoin, Object&) {
+  ioCoin.AddForce({0.0f, 0.0f, 300.0f});
+}
+
+void SlideCoinIntoIt(Scene& ioScene, Object& ioCoin, Object&) {
+  Object& other = ioScene.CreateObject("slider");
+  other.SetWorldPosition(ioCoin.GetWorldPosition() + Vec3(0.0f, 0.0f, 0.85f));
+  other.SetBody(Coin());
+  ioScene.FinishCreation(other);
+  other.AddForce({0.0f, 0.0f, -180.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P(Disturbances, BulletWake,
+                         ::testing::Values(WakeCase{"its stand is destroyed: it falls", DestroyStand},
+                                           WakeCase{"its stand is pushed away: it comes along or falls",
+                                                    PushStand},
+                                           WakeCase{"a force is added to it", PushCoin},
+                                           WakeCase{"another coin slides into its rim", SlideCoinIntoIt}));
+
+// Two worlds fed the same bodies and pushes end in the same state, to the bit.
+TEST(BulletDeterminism, SameInputsGiveTheSameWorld) {
+  auto run = [] {
+    test::TestEngine engine(nullptr, [] { return MakeBulletPhysics(); });
+    Scene& scene = engine.Load("Same", [](Scene& ioScene) {
+      Object& floor = ioScene.CreateObject("floor");
+      floor.SetWorldPosition({0.0f, -0.5f, 0.0f});
+      floor.SetBody(Box(BodyType::Static, {4.0f, 0.5f, 4.0f}));
+    });
+    Object& pusher = scene.CreateObject("pusher");
+    pusher.SetWorldPosition({0.0f, 0.2f, -2.0f});
+    pusher.SetBody(Box(BodyType::Kinematic, {3.0f, 0.25f, 0.5f}));
+    scene.FinishCreation(pusher);
+    std::vector<Object*> coins;
+    for (int i = 0; i < 80; ++i) {
+      Object& coin = scene.CreateObject("coin");
+      coin.SetWorldPosition({0.37f * static_cast<float>(i % 9) - 1.5f,
+                             0.3f + 0.1f * static_cast<float>(i / 9),
+                             0.41f * static_cast<float>(i % 5) - 1.0f});
+      coin.SetWorldRotation(glm::angleAxis(0.2f * static_cast<float>(i % 6), Vec3(0.6f, 0.0f, 0.8f)));
+      coin.SetBody(Coin());
+      scene.FinishCreation(coin);
+      coins.push_back(&coin);
+    }
+    for (int frame = 0; frame < 240; ++frame) {
+      pusher.MoveKinematic({0.0f, 0.2f, -2.0f + 0.8f * std::sin(0.05f * static_cast<float>(frame))});
+      if (frame % 40 == 0) coins[static_cast<size_t>(frame / 40)]->AddForce({50.0f, 0.0f, 20.0f});
+      engine.Step(1);
+    }
+    std::vector<float> state;
+    for (Object* coin : coins) {
+      const Vec3 p = coin->GetWorldPosition();
+      const Quat q = coin->GetWorldRotation();
+      state.insert(state.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return state;
+  };
+  const std::vector<float> first = run();
+  const std::vector<float> second = run();
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
 }
 
 }  // namespace

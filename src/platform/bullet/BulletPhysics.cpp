@@ -86,7 +86,32 @@ struct Touch {
   friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
 };
 
-class BulletWorld final : public PhysicsWorld {
+/// Bullet's world with a call between finding the contacts and solving them.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  struct Listener {
+    virtual void BeforeSolve() = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  SteppedWorld(btDispatcher* inDispatcher, btBroadphaseInterface* inBroadphase, btConstraintSolver* inSolver,
+               btCollisionConfiguration* inConfiguration, Listener& inListener)
+      : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration),
+        mListener(inListener) {}
+
+ protected:
+  void calculateSimulationIslands() override {
+    mListener.BeforeSolve();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+  }
+
+ private:
+  Listener& mListener;
+};
+
+class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
  public:
   BulletWorld();
   ~BulletWorld() override;
@@ -105,6 +130,7 @@ class BulletWorld final : public PhysicsWorld {
   Body* Find(const Object& inObject) const;
   btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
+  void BeforeSolve() override;
   void ScanContacts();
   void Freeze(Body& ioBody);
   void Wake(Body& ioBody);
@@ -120,7 +146,7 @@ class BulletWorld final : public PhysicsWorld {
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
-  btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
+  SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> mShapes;
   std::vector<std::unique_ptr<Body>> mBodies;  ///< by the object's handle index
@@ -332,6 +358,38 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
   ScanContacts();
 }
 
+void BulletWorld::BeforeSolve() {
+  // A frozen piece that is about to be hit, pushed or left without support wakes before the solver runs, so
+  // it takes its share of the blow in this very substep.
+  const int manifolds = mDispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
+    if (a->frozen == b->frozen) continue;
+    Body& frozen = a->frozen ? *a : *b;
+    const Body& other = a->frozen ? *b : *a;
+    const btRigidBody& mover = *other.rigid;
+    if (!mover.isActive() || other.trigger) continue;
+    btScalar deepest = BT_LARGE_FLOAT;
+    btVector3 normal(0.0f, 0.0f, 0.0f);  // from B to A
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      deepest = std::min(deepest, manifold->getContactPoint(p).getDistance());
+      normal += manifold->getContactPoint(p).m_normalWorldOnB;
+    }
+    const btVector3 towardFrozen = a->frozen ? normal : -normal;
+    const bool onMover = towardFrozen.y() > 0.5f * static_cast<btScalar>(manifold->getNumContacts());
+    const btScalar approach =
+        mover.getLinearVelocity().dot(towardFrozen) / static_cast<btScalar>(manifold->getNumContacts());
+    const bool moverMoves =
+        other.type == BodyType::Kinematic || mover.getLinearVelocity().length2() > kRestSpeed * kRestSpeed;
+    if (other.type == BodyType::Kinematic || (onMover && moverMoves) || deepest < -kWakeDepth ||
+        approach > kWakeSpeed)
+      Wake(frozen);
+  }
+}
+
 void BulletWorld::ScanContacts() {
   mNextTouches.clear();
   const int manifolds = mDispatcher.getNumManifolds();
@@ -363,20 +421,14 @@ void BulletWorld::ScanContacts() {
     // A piece may not freeze against a kinematic body, nor on a support that moves.
     if (b->type == BodyType::Kinematic || (aOnB && moving(*b))) a->unsettled = true;
     if (a->type == BodyType::Kinematic || (bOnA && moving(*a))) b->unsettled = true;
+    // The solver held a frozen piece against a push it could not have stood: loads from above only press it
+    // down, a push from the side beyond its friction would move it.
     if (a->frozen != b->frozen) {
       Body& frozen = a->frozen ? *a : *b;
       const Body& other = a->frozen ? *b : *a;
-      const bool frozenOnOther = a->frozen ? aOnB : bOnA;
-      const btRigidBody& mover = *other.rigid;
-      if (mover.isActive() && !other.trigger) {
-        // The solver held the frozen piece against a push it could not have stood: loads from above only
-        // press it down, a push from the side beyond its friction would move it.
-        const bool shoved = sideways > kWakePush * (downward + frozen.mass * -kGravity * kSubstep);
-        const bool hit = deepest < 0.0f && mover.getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed;
-        if (other.type == BodyType::Kinematic || (frozenOnOther && moving(other)) || deepest < -kWakeDepth ||
-            shoved || hit)
-          mToWake.push_back(&frozen);
-      }
+      if (other.rigid->isActive() && !other.trigger &&
+          sideways > kWakePush * (downward + frozen.mass * -kGravity * kSubstep))
+        mToWake.push_back(&frozen);
     }
     const bool trigger = a->trigger || b->trigger;
     if (!trigger && !a->reportCollisions && !b->reportCollisions) continue;
