@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "platform/bullet/BulletPhysics.h"
-#include "platform/sqlite/SqliteStore.h"
 #include "platform/headless/MemoryStore.h"
+#include "platform/sqlite/SqliteStore.h"
 
 namespace velmora {
 

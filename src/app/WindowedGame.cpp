@@ -10,15 +10,15 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/gl/Renderer.h"
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/MemoryStore.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
-#include "platform/headless/HeadlessApp.h"
-#include "platform/headless/MemoryStore.h"
-#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 

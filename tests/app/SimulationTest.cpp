@@ -40,7 +40,8 @@ TEST(SlowSimulationTest, EveryPieceIsOnTheFieldCreditedOrLost) {
   EXPECT_EQ(report.removedOtherwise, 0) << "only the pocket and the side drops take pieces away";
   EXPECT_GT(report.creditedCoins, 0) << report.ToText();
   long playedRoles = 0;
-  for (const auto& [role, count] : report.roles) playedRoles += count;
+  for (const auto& [role, count] : report.roles)
+    playedRoles += count;
   EXPECT_EQ(playedRoles, report.games);
 }
 

@@ -12,9 +12,9 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
-#include "platform/openal/OpenAlAudio.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/headless/MemoryStore.h"
+#include "platform/openal/OpenAlAudio.h"
 #include "support/TestEngine.h"
 
 namespace velmora {

@@ -12,8 +12,8 @@
 
 #include "platform/Log.h"
 #include "platform/Store.h"
-#include "platform/sqlite/SqliteStore.h"
 #include "platform/headless/MemoryStore.h"
+#include "platform/sqlite/SqliteStore.h"
 
 namespace velmora {
 namespace {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "lottery/GameController.h"
+#include "platform/headless/RecordingAudio.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
 #include "playfield/LeverOnZone.h"
 #include "playfield/ParticleDestroy.h"
 #include "playfield/PlayfieldRig.h"
 #include "playfield/TopBoard.h"
-#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/headless/HeadlessApp.h"
+#include "platform/headless/RecordingAudio.h"
 #include "scenes/AdMobBanner.h"
 #include "scenes/SSUSceneController.h"
 #include "scenes/SeTest.h"
 #include "support/TestEngine.h"
-#include "platform/headless/HeadlessApp.h"
-#include "platform/headless/RecordingAudio.h"
 
 namespace velmora {
 namespace {
