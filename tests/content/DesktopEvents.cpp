@@ -5,7 +5,7 @@
 
 namespace velmora::test {
 
-bool CloseGameWindow(std::string& outError) {
+CloseResult CloseGameWindow(std::string& outError) {
   // The game's window is the one its OpenGL context draws to.
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   SDL_SysWMinfo info;
@@ -13,13 +13,13 @@ bool CloseGameWindow(std::string& outError) {
   if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
       info.subsystem != SDL_SYSWM_X11) {
     outError = "the game window is not on an X display";
-    return false;
+    return CloseResult::NotOnX;
   }
   // A connection of our own, as a window manager has; the game reads the message from its own.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     outError = "cannot reach the X server";
-    return false;
+    return CloseResult::Failed;
   }
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -32,7 +32,7 @@ bool CloseGameWindow(std::string& outError) {
   XSync(display, False);
   XCloseDisplay(display);
   if (!sent) outError = "the X server refused the close message";
-  return sent;
+  return sent ? CloseResult::Sent : CloseResult::Failed;
 }
 
 void PostSystemEvent(SystemEvent inEvent) {

@@ -218,11 +218,16 @@ TEST(WaysOutTest, QuittingFromTheTitleSavesNothingNew) {
 
 // The game in a hidden window on the display the tests run under; each case leaves it one way, through the
 // window's own event loop.
+struct Delivered {
+  std::string error;  ///< empty when the event was sent
+  bool skip = false;  ///< this display cannot carry it at all
+};
+
 struct WindowWay {
   const char* name;
   const char* reason;
-  std::function<std::string()> deliver;  ///< sends the event; the reason when it cannot
-  bool quits;                            ///< the game ends, rather than going on in the background
+  std::function<Delivered()> deliver;  ///< sends the event
+  bool quits;                          ///< the game ends, rather than going on in the background
 };
 
 std::string RaiseCaught(int inSignal) {
@@ -238,23 +243,24 @@ const WindowWay kWindowWays[] = {
     {"WindowClosed", "the window manager's close message, as the close button sends it",
      [] {
        std::string error;
-       return test::CloseGameWindow(error) ? std::string() : error;
+       const test::CloseResult result = test::CloseGameWindow(error);
+       return Delivered{result == test::CloseResult::Sent ? "" : error, result == test::CloseResult::NotOnX};
      },
      true},
     {"CtrlC", "Ctrl+C in the terminal: SIGINT, which SDL turns into a quit",
-     [] { return RaiseCaught(SIGINT); }, true},
-    {"Sigterm", "SIGTERM, as a desktop session sends when it ends", [] { return RaiseCaught(SIGTERM); },
-     true},
+     [] { return Delivered{RaiseCaught(SIGINT)}; }, true},
+    {"Sigterm", "SIGTERM, as a desktop session sends when it ends",
+     [] { return Delivered{RaiseCaught(SIGTERM)}; }, true},
     {"Background", "the system sends the app to the background; it may be killed there without a word",
      [] {
        test::PostSystemEvent(test::SystemEvent::WillEnterBackground);
-       return std::string();
+       return Delivered{};
      },
      false},
     {"Terminating", "the system ends the app",
      [] {
        test::PostSystemEvent(test::SystemEvent::Terminating);
-       return std::string();
+       return Delivered{};
      },
      true},
 };
@@ -307,7 +313,9 @@ TEST_P(WindowedWaysOutTest, TheBankIsSavedAsItStoodWhenTheGameWasLeft) {
   ASSERT_NE(ReadBank(scene).coins, kStoredCoins) << "the touches must have spent coins";
   ASSERT_EQ(folder.Committed(), (Bank{kStoredCoins, kStoredDebt})) << "played coins wait in memory";
 
-  ASSERT_EQ(way.deliver(), "");
+  const Delivered delivered = way.deliver();
+  if (delivered.skip) GTEST_SKIP() << delivered.error;
+  ASSERT_EQ(delivered.error, "");
   // The event arrives through the next polls; until then the game plays on as usual.
   bool open = game->HandleEvents();
   for (int i = 0; open && way.quits && i < 200; ++i) {
