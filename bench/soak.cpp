@@ -245,11 +245,10 @@ int main(int argc, char** argv) {
   const double rssEnd = rss.empty() ? rssAtStart : rss.back();
   const double rssPeak = rss.empty() ? rssAtStart : *std::max_element(rss.begin(), rss.end());
   const double growth = rssWarm > 0.0 ? (rssEnd - rssWarm) / rssWarm : 0.0;
-  // The simulation keeps each frame's cost and one sample a second for its report: growth that is the
-  // measurement's, not the game's, and is taken out before the growth is judged.
-  const double recordsMegabytes = (soak.minutes - soak.warmup) * 60.0 *
-                                  (60.0 * sizeof(double) + sizeof(SimulationReport::Sample)) /
-                                  (1024.0 * 1024.0);
+  // The simulation keeps one sample a second for its plot: growth that is the measurement's, not the game's,
+  // and is taken out before the growth is judged.
+  const double recordsMegabytes =
+      (soak.minutes - soak.warmup) * 60.0 * sizeof(SimulationReport::Sample) / (1024.0 * 1024.0);
   const double gameGrowth = rssWarm > 0.0 ? (rssEnd - rssWarm - recordsMegabytes) / rssWarm : 0.0;
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer holds freed blocks back in its quarantine, so resident memory climbs until that fills;

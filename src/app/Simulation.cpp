@@ -114,6 +114,33 @@ class Accounting final : public SceneObserver {
   long mWindowCredited = 0;
 };
 
+// Frame costs in buckets of 10 µs up to 200 ms, so hours of play keep their median and 99th percentile in a
+// fixed amount of memory.
+class FrameCosts {
+ public:
+  void Add(double inMs) {
+    const size_t bucket = static_cast<size_t>(std::clamp(inMs / kBucketMs, 0.0, kBuckets - 1.0));
+    ++mCounts[bucket];
+    ++mTotal;
+  }
+  double Quantile(double inShare) const {
+    if (mTotal == 0) return 0.0;
+    const uint64_t rank = static_cast<uint64_t>(inShare * static_cast<double>(mTotal - 1));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < mCounts.size(); ++i) {
+      seen += mCounts[i];
+      if (seen > rank) return (static_cast<double>(i) + 0.5) * kBucketMs;
+    }
+    return kBuckets * kBucketMs;
+  }
+
+ private:
+  static constexpr double kBucketMs = 0.01;
+  static constexpr double kBuckets = 20000.0;
+  std::vector<uint64_t> mCounts = std::vector<uint64_t>(static_cast<size_t>(kBuckets), 0);
+  uint64_t mTotal = 0;
+};
+
 int CountPieces(const Scene& inScene) {
   int count = 0;
   inScene.ForEachObject(
@@ -204,8 +231,7 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
   report.coinsLent = debtAtStart;
 
   const long frames = static_cast<long>(std::llround(inOptions.minutes * 60.0 * kFramesPerSecond));
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(frames));
+  FrameCosts frameCosts;
   double tapBudget = 0.0;
   bool wasRunning = false;
   bool hadChance = false;
@@ -228,7 +254,7 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
 
     const auto before = std::chrono::steady_clock::now();
     engine.StepFrame(kFrameTime);
-    frameMs.push_back(
+    frameCosts.Add(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
 
     const bool running = reels->GetProductionFlg();
@@ -269,11 +295,8 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
   report.bankAtEnd = bank->GetCoinAmount();
   report.debtAtEnd = bank->GetNumberDebtCoin();
   PredictRoles(*lottery, report);
-  if (!frameMs.empty()) {
-    std::sort(frameMs.begin(), frameMs.end());
-    report.timing.frameMedianMs = frameMs[frameMs.size() / 2];
-    report.timing.frameP99Ms = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
-  }
+  report.timing.frameMedianMs = frameCosts.Quantile(0.5);
+  report.timing.frameP99Ms = frameCosts.Quantile(0.99);
   report.timing.speedVsRealTime = seconds > 0.0 ? inOptions.minutes * 60.0 / seconds : 0.0;
   return report;
 }
