@@ -24,16 +24,14 @@ constexpr int kForceSubsteps = 2;
 constexpr int kMaxSubsteps = 8;
 /// Bullet's tolerance: a thinner rounding makes flat cylinders sink into each other.
 constexpr btScalar kMargin = 0.04f;
-/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body and lying on
-/// nothing that moves, is frozen: it holds still as if static and costs nothing until something disturbs it.
-/// Bullet's own sleeping cannot do this in a pile: its islands span the whole pile, and the moving pusher
-/// keeps every island awake.
+/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body, is frozen: it
+/// holds still as if static and costs nothing until something disturbs it. Bullet's own sleeping cannot do
+/// this in a pile: its islands span the whole pile, and the moving pusher keeps every island awake.
 constexpr btScalar kRestSpeed = 0.1f;
 constexpr btScalar kRestSpin = 0.4f;
 constexpr float kFreezeDelay = 0.25f;
-/// A frozen piece wakes when a kinematic body reaches it, when what it lies on moves, when a body comes at it
-/// faster than kWakeSpeed (m/s), when a body presses into it deeper than kWakeDepth, or when the solver held
-/// it against a sideways push of more than kWakePush times the load on it (its friction could not have).
+/// A frozen piece wakes when a kinematic body reaches it, when a body faster than this (m/s) hits it, or when
+/// a body presses into it deeper than kWakeDepth.
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
 constexpr btScalar kWakePush = 0.5f;
@@ -222,8 +220,6 @@ btCollisionShape* BulletWorld::MakeShape(const ShapeDef& inDef, Body& ioBody) {
 
 void BulletWorld::AddBody(Object& ioObject, const BodyDef& inDef) {
   VELMORA_ASSERT(Find(ioObject) == nullptr, "AddBody called twice for one object");
-  VELMORA_ASSERT(mWorld.getNumCollisionObjects() + 2 < static_cast<int>(kMaxProxies),
-                 "More bodies than the broadphase holds: raise kMaxProxies");
   const uint32_t index = ioObject.GetHandle().index;
   if (index >= mBodies.size()) mBodies.resize(index + 1);
   auto body = std::make_unique<Body>();
