@@ -27,21 +27,14 @@ constexpr btScalar kMargin = 0.04f;
 /// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body, is frozen: it
 /// holds still as if static and costs nothing until something disturbs it. Bullet's own sleeping cannot do
 /// this in a pile: its islands span the whole pile, and the moving pusher keeps every island awake.
-constexpr btScalar kRestSpeed = 0.1f;
-constexpr btScalar kRestSpin = 0.4f;
-constexpr float kFreezeDelay = 0.25f;
+constexpr btScalar kRestSpeed = 0.05f;
+constexpr btScalar kRestSpin = 0.2f;
+constexpr float kFreezeDelay = 0.5f;
 /// A frozen piece wakes when a kinematic body reaches it, when a body faster than this (m/s) hits it, or when
 /// a body presses into it deeper than kWakeDepth.
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
 constexpr btScalar kWakePush = 0.5f;
-/// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
-/// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
-/// clamped to it.
-constexpr btScalar kWorldReach = 1000.0f;
-constexpr unsigned kMaxProxies = 16384;
-/// The fewest solver iterations that keep a pile calm enough to freeze (2 substeps of 1/120 s).
-constexpr int kSolverIterations = 6;
 /// Triggers sense moving bodies only; static and kinematic scenery never enters them.
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
@@ -151,8 +144,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
-  bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
-                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
+  btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
   SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 
@@ -172,7 +164,6 @@ BulletWorld::BulletWorld() {
   mWorld.setGravity({0.0f, kGravity, 0.0f});
   // Static bodies never move; refreshing their bounds each step only costs time.
   mWorld.setForceUpdateAllAabbs(false);
-  mWorld.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 BulletWorld::~BulletWorld() {
@@ -449,8 +440,11 @@ void BulletWorld::ScanContacts() {
     touch.first = aFirst ? a : b;
     touch.second = aFirst ? b : a;
     const bool touched = std::binary_search(mTouches.begin(), mTouches.end(), touch);
-    // Bullet skips pairs that both sleep; they are carried over below.
-    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
+    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) {
+      // Bullet skips pairs that both sleep: a piece asleep in a volume stays in it.
+      if (touched) mNextTouches.push_back(touch);
+      continue;
+    }
     // A contact starts when the shapes meet and lasts while the manifold keeps any point (they drift apart by
     // Bullet's breaking distance): a resting piece does not flicker in and out.
     bool meeting = false;
@@ -461,11 +455,6 @@ void BulletWorld::ScanContacts() {
     // substep.
     if (trigger) manifold->clearManifold();
     if (meeting || touched) mNextTouches.push_back(touch);
-  }
-  // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
-  for (const Touch& touch : mTouches) {
-    if (touch.trigger && !touch.first->rigid->isActive() && !touch.second->rigid->isActive())
-      mNextTouches.push_back(touch);
   }
   std::sort(mNextTouches.begin(), mNextTouches.end());
 
