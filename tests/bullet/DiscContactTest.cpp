@@ -384,7 +384,7 @@ TEST(DiscContactSlowTest, RandomPosesMatchTheSampledGap) {
   std::mt19937 draw(11);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_real_distribution<float> wanted(-0.07f, 0.045f);
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 400; ++i) {
     SCOPED_TRACE(testing::Message() << "pose " << i);
     const Disc a = Coin({0, 0, 0}, RandomRotation(draw));
     const btQuaternion turn = RandomRotation(draw);

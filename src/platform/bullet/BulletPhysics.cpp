@@ -24,17 +24,31 @@ constexpr int kForceSubsteps = 2;
 constexpr int kMaxSubsteps = 8;
 /// Bullet's tolerance: a thinner rounding makes flat cylinders sink into each other.
 constexpr btScalar kMargin = 0.04f;
-/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body, is frozen: it
-/// holds still as if static and costs nothing until something disturbs it. Bullet's own sleeping cannot do
-/// this in a pile: its islands span the whole pile, and the moving pusher keeps every island awake.
-constexpr btScalar kRestSpeed = 0.05f;
-constexpr btScalar kRestSpin = 0.2f;
-constexpr float kFreezeDelay = 0.5f;
-/// A frozen piece wakes when a kinematic body reaches it, when a body faster than this (m/s) hits it, or when
-/// a body presses into it deeper than kWakeDepth.
+/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body and lying on
+/// nothing that moves, is frozen: it holds still as if static and costs nothing until something disturbs it.
+/// Bullet's own sleeping cannot do this in a pile: its islands span the whole pile, and the moving pusher
+/// keeps every island awake.
+constexpr btScalar kRestSpeed = 0.1f;
+constexpr btScalar kRestSpin = 0.4f;
+constexpr float kFreezeDelay = 0.25f;
+/// How far (units) a resting piece may drift over its rest, unless it lies level: contacts whose normals are
+/// within about 45 degrees of up carry at least kBorne of its weight.
+constexpr btScalar kRestDrift = 0.003f;
+constexpr btScalar kFlatSupport = 0.7f;
+constexpr btScalar kBorne = 0.8f;
+/// A frozen piece wakes when a kinematic body reaches it, when what it lies on moves, when a body comes at it
+/// faster than kWakeSpeed (m/s), when a body presses into it deeper than kWakeDepth, or when the solver held
+/// it against a sideways push of more than kWakePush times the load on it (its friction could not have).
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
 constexpr btScalar kWakePush = 0.5f;
+/// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
+/// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
+/// clamped to it.
+constexpr btScalar kWorldReach = 1000.0f;
+constexpr unsigned kMaxProxies = 16384;
+/// The fewest solver iterations that keep a pile calm enough to freeze (2 substeps of 1/120 s).
+constexpr int kSolverIterations = 6;
 /// Triggers sense moving bodies only; static and kinematic scenery never enters them.
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
@@ -72,9 +86,11 @@ struct Body {
   btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
   btScalar mass = 0.0f;
   btVector3 inertia{0.0f, 0.0f, 0.0f};
-  float restTime = 0.0f;   ///< seconds at rest (dynamic bodies)
-  bool frozen = false;     ///< held as static until disturbed
-  bool unsettled = false;  ///< touched a kinematic body in this frame
+  float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
+  btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
+  btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
+  bool frozen = false;                    ///< held as static until disturbed
+  bool unsettled = false;                 ///< touched a kinematic body in this frame
 };
 
 /// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
@@ -144,7 +160,8 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   btDefaultCollisionConfiguration mConfiguration;
   btCollisionDispatcher mDispatcher{&mConfiguration};
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
-  btDbvtBroadphase mBroadphase;
+  bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
   btSequentialImpulseConstraintSolver mSolver;
   SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 
@@ -164,6 +181,7 @@ BulletWorld::BulletWorld() {
   mWorld.setGravity({0.0f, kGravity, 0.0f});
   // Static bodies never move; refreshing their bounds each step only costs time.
   mWorld.setForceUpdateAllAabbs(false);
+  mWorld.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 BulletWorld::~BulletWorld() {
@@ -211,6 +229,8 @@ btCollisionShape* BulletWorld::MakeShape(const ShapeDef& inDef, Body& ioBody) {
 
 void BulletWorld::AddBody(Object& ioObject, const BodyDef& inDef) {
   VELMORA_ASSERT(Find(ioObject) == nullptr, "AddBody called twice for one object");
+  VELMORA_ASSERT(mWorld.getNumCollisionObjects() + 2 < static_cast<int>(kMaxProxies),
+                 "More bodies than the broadphase holds: raise kMaxProxies");
   const uint32_t index = ioObject.GetHandle().index;
   if (index >= mBodies.size()) mBodies.resize(index + 1);
   auto body = std::make_unique<Body>();
@@ -326,8 +346,10 @@ void BulletWorld::Step(float inFrameTime) {
       from.back().setRotation(ToBt(body->object->GetWorldRotation()));
     }
   }
-  for (Body* body : mMoving)
+  for (Body* body : mMoving) {
     body->unsettled = false;
+    body->borne = 0.0f;
+  }
   for (int i = 0; i < count; ++i)
     Substep(i, count, from);
   FreezeResting(static_cast<float>(count) * kSubstep);
@@ -421,6 +443,9 @@ void BulletWorld::ScanContacts() {
     // A piece may not freeze against a kinematic body, nor on a support that moves.
     if (b->type == BodyType::Kinematic || (aOnB && moving(*b))) a->unsettled = true;
     if (a->type == BodyType::Kinematic || (bOnA && moving(*a))) b->unsettled = true;
+    // What carries a piece's weight from below.
+    if (upward > kFlatSupport) a->borne += downward;
+    if (upward < -kFlatSupport) b->borne += downward;
     // The solver held a frozen piece against a push it could not have stood: loads from above only press it
     // down, a push from the side beyond its friction would move it.
     if (a->frozen != b->frozen) {
@@ -440,11 +465,8 @@ void BulletWorld::ScanContacts() {
     touch.first = aFirst ? a : b;
     touch.second = aFirst ? b : a;
     const bool touched = std::binary_search(mTouches.begin(), mTouches.end(), touch);
-    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) {
-      // Bullet skips pairs that both sleep: a piece asleep in a volume stays in it.
-      if (touched) mNextTouches.push_back(touch);
-      continue;
-    }
+    // Bullet skips pairs that both sleep; they are carried over below.
+    if (trigger && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
     // A contact starts when the shapes meet and lasts while the manifold keeps any point (they drift apart by
     // Bullet's breaking distance): a resting piece does not flicker in and out.
     bool meeting = false;
@@ -455,6 +477,11 @@ void BulletWorld::ScanContacts() {
     // substep.
     if (trigger) manifold->clearManifold();
     if (meeting || touched) mNextTouches.push_back(touch);
+  }
+  // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
+  for (const Touch& touch : mTouches) {
+    if (touch.trigger && !touch.first->rigid->isActive() && !touch.second->rigid->isActive())
+      mNextTouches.push_back(touch);
   }
   std::sort(mNextTouches.begin(), mNextTouches.end());
 
@@ -511,7 +538,17 @@ void BulletWorld::FreezeResting(float inElapsed) {
     if (!rigid.isActive()) continue;
     const bool resting = rigid.getLinearVelocity().length2() < kRestSpeed * kRestSpeed &&
                          rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin && !body->unsettled;
-    body->restTime = resting ? body->restTime + inElapsed : 0.0f;
+    // A piece that trembles in place rests; one that creeps on no level support (sliding into a hole, off an
+    // edge) does not, or it would freeze on its way. One that lies level on others may creep with the pile.
+    const btVector3& place = rigid.getWorldTransform().getOrigin();
+    const bool level = body->borne > kBorne * body->mass * -kGravity * inElapsed;
+    const bool creeping = !level && (place - body->restPlace).length2() > kRestDrift * kRestDrift;
+    if (!resting || body->restTime == 0.0f || creeping) {
+      body->restTime = resting ? inElapsed : 0.0f;
+      body->restPlace = place;
+      continue;
+    }
+    body->restTime += inElapsed;
     if (body->restTime >= kFreezeDelay) Freeze(*body);
   }
 }

@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btPoolAllocator.h>
 #include <btBulletCollisionCommon.h>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr btScalar kContactReach = 0.02f;
 /// How far (units, and radians) a pair's relative pose may drift before its contact is measured again.
 constexpr btScalar kSamePose = 0.002f;
+/// Bodies turning faster than this (rad/s) have their contacts measured every step.
+constexpr btScalar kCalmSpin = 1.0f;
 /// A new point takes over the solver's impulses of an old one this close, so the pile does not restart
 /// from nothing every step.
 constexpr btScalar kWarmStartReach = 0.03f;
@@ -75,7 +78,8 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     const btTransform relative = discWrap.getWorldTransform().inverseTimes(otherWrap.getWorldTransform());
     const bool sensing = !inBody0->getCollisionObject()->hasContactResponse() ||
                          !inBody1->getCollisionObject()->hasContactResponse();
-    if (!mShared && mMeasured && !sensing && Near(relative, mLastRelative)) {
+    if (!mShared && mMeasured && !sensing && Calm(*inBody0) && Calm(*inBody1) &&
+        Near(relative, mLastRelative)) {
       if (mManifold == nullptr) return;
       // The pair may have turned as one: its shared normal turns with the disc.
       const btVector3 normal = discWrap.getWorldTransform().getBasis() * mLocalNormal;
@@ -169,6 +173,12 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  /// Kept points stay on the same spots of both bodies; a spinning body's contact wanders over it.
+  static bool Calm(const btCollisionObjectWrapper& inBody) {
+    const btRigidBody* rigid = btRigidBody::upcast(inBody.getCollisionObject());
+    return rigid == nullptr || rigid->getAngularVelocity().length2() < kCalmSpin * kCalmSpin;
+  }
+
   static bool Near(const btTransform& inA, const btTransform& inB) {
     const btScalar reach2 = kSamePose * kSamePose;
     const btMatrix3x3& a = inA.getBasis();
