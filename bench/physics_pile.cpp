@@ -119,21 +119,8 @@ double ResidentMegabytes() {
   return 0.0;
 }
 
-struct Box {
-  btTransform pose;
-  btVector3 half;
-};
-
-// A piece whose centre lies inside a floor, wall or pusher box went through it.
-bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
-  for (const Box& box : inBoxes) {
-    const btVector3 local = box.pose.invXform(inPoint);
-    if (std::abs(local.x()) < box.half.x() - 0.03f && std::abs(local.y()) < box.half.y() - 0.03f &&
-        std::abs(local.z()) < box.half.z() - 0.03f)
-      return true;
-  }
-  return false;
-}
+using bench::Box;
+using bench::InsideAny;
 
 void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, double inAwake,
             double inFrozen) {

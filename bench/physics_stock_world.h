@@ -4,6 +4,7 @@
 // stock shapes and default settings, stepped in 2 substeps per 1/60 s frame. It copies the bodies of a loaded
 // scene; the caller moves its kinematic bodies and puts back pieces that left the field.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,22 @@
 #include "platform/Scene.h"
 
 namespace velmora::bench {
+
+struct Box {
+  btTransform pose;
+  btVector3 half;
+};
+
+// A piece whose centre lies inside a floor, wall or pusher box went through it.
+inline bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
+  for (const Box& box : inBoxes) {
+    const btVector3 local = box.pose.invXform(inPoint);
+    if (std::abs(local.x()) < box.half.x() - 0.03f && std::abs(local.y()) < box.half.y() - 0.03f &&
+        std::abs(local.z()) < box.half.z() - 0.03f)
+      return true;
+  }
+  return false;
+}
 
 class StockWorld {
  public:

@@ -110,21 +110,8 @@ bool Escaped(const Vec3& inPosition) {
          glm::any(glm::greaterThan(inPosition, kCabinetMax + slack));
 }
 
-struct Box {
-  btTransform pose;
-  btVector3 half;
-};
-
-// A piece whose centre lies inside a floor, wall or pusher box went through it.
-bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint) {
-  for (const Box& box : inBoxes) {
-    const btVector3 local = box.pose.invXform(inPoint);
-    if (std::abs(local.x()) < box.half.x() - 0.03f && std::abs(local.y()) < box.half.y() - 0.03f &&
-        std::abs(local.z()) < box.half.z() - 0.03f)
-      return true;
-  }
-  return false;
-}
+using bench::Box;
+using bench::InsideAny;
 
 std::vector<Box> SceneBoxes(const Scene& inScene) {
   std::vector<Box> boxes;
