@@ -2,10 +2,12 @@
 // by side with the straightforward way to simulate the same pieces: a plain Bullet world with Bullet's stock
 // cylinders, default settings and 2 substeps per 1/60 s frame, on the same moving pusher.
 //
-// Both worlds start from the same seeded pile, settle for 10 s and are then measured for 10 s. Pieces that
+// Both worlds start from the same seeded pile, settle for 10 s and are then measured for 30 s. Pieces that
 // leave the field (into the pocket, off the sides) are dropped back in along the shooter's strip, so the
-// count stays N. Reported per run: median and 95th-percentile milliseconds per frame, pieces that went
-// through the floor, a wall or the pusher ("bad"), pieces awake and frozen, resident memory.
+// count stays N. A heap of 600 on a field that holds about 300 is restless, and how restless depends on how
+// it fell, so the game scene runs from three seeds (the second argument). Reported per run: median and
+// 95th-percentile milliseconds per frame, pieces that went through the floor, a wall or the pusher ("bad"),
+// pieces awake, frozen and riding the pusher frozen, resident memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ using namespace velmora::playfield;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 600;
-constexpr int kMeasureFrames = 600;
+constexpr int kMeasureFrames = 1800;
 
 struct Pose {
   Vec3 position;
@@ -150,7 +152,8 @@ EngineServices WithPhysics(HeadlessServices& ioServices, bool inPhysics) {
 /// The game as it runs headless, with its scene "GameScene" and a seeded pile; without physics it only lays
 /// out the scene.
 struct GameRun {
-  GameRun(int inCount, bool inPhysics) : services(options), engine(WithPhysics(services, inPhysics)) {
+  GameRun(int inCount, bool inPhysics, uint64_t inSeed)
+      : services(options), engine(WithPhysics(services, inPhysics)), drops(inSeed) {
     services.log.SetSink([](std::string_view) {});
     RegisterGameScenes(engine);
     engine.LoadScene("GameScene");
@@ -189,14 +192,14 @@ struct GameRun {
   Engine engine;
   Scene* scene = nullptr;
   TemplateRef coin;
-  SeededRandom drops{7};
+  SeededRandom drops;
   std::vector<ObjectHandle> pieces;
   std::set<uint32_t> bad;
   int escaped = 0;
 };
 
 void BM_GameScene(benchmark::State& ioState) {
-  GameRun run(static_cast<int>(ioState.range(0)), true);
+  GameRun run(static_cast<int>(ioState.range(0)), true, static_cast<uint64_t>(ioState.range(1)));
   for (int i = 0; i < kSettleFrames; ++i)
     run.Frame();
   run.bad.clear();
@@ -204,19 +207,22 @@ void BM_GameScene(benchmark::State& ioState) {
   std::vector<double> times;
   double awake = 0.0;
   double frozen = 0.0;
+  double riding = 0.0;
   for (auto _ : ioState) {
     times.push_back(run.Frame());
     const BulletStats stats = GetBulletStats(run.scene->GetPhysics());
     awake += stats.awake;
     frozen += stats.frozen;
+    riding += stats.riding;
   }
   const auto frames = static_cast<double>(times.size());
   Report(ioState, times, run.bad.size(), run.escaped, awake / frames, frozen / frames);
+  ioState.counters["riding"] = riding / frames;
 }
 
 void BM_StockBullet(benchmark::State& ioState) {
   // The game scene only lends its bodies; it is never stepped.
-  GameRun layout(static_cast<int>(ioState.range(0)), false);
+  GameRun layout(static_cast<int>(ioState.range(0)), false, 1);
   Scene& scene = *layout.scene;
   Object& table = scene.FindComponent<Pusher>()->GetObject();
   const Pusher& pusher = *table.GetComponent<Pusher>();
@@ -273,9 +279,7 @@ void BM_StockBullet(benchmark::State& ioState) {
 }
 
 BENCHMARK(BM_GameScene)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1000)
+    ->ArgsProduct({{300, 600, 1000}, {1, 2, 3}})
     ->Iterations(kMeasureFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBullet)

@@ -271,6 +271,44 @@ TEST_F(BulletScene, PusherShovesARestingLayerAsOne) {
   }
 }
 
+// Coins resting on a moving table ride it as part of it: they keep their places on it frame after frame,
+// and the one the table carries into a wall is stopped by the wall while the table slides on under it.
+TEST_F(BulletScene, CoinsRideAMovingTableUntilAWallStopsThem) {
+  Add("wall", Box(BodyType::Static, {0.2f, 1.0f, 3.0f}), {-3.2f, 0.5f, 0.0f});
+  Object& table = Add("table", Box(BodyType::Kinematic, {2.0f, 0.2f, 1.0f}), {0.0f, 0.2f, 0.0f});
+  std::vector<Object*> coins;
+  for (int i = 0; i < 3; ++i)
+    coins.push_back(&Add("coin", Coin(), {-1.4f + 0.9f * static_cast<float>(i), 0.45f, 0.0f}));
+  coins.push_back(&Add("coin", Coin(), {0.5f, 0.55f, 0.1f}));  // on the last one
+  auto drive = [&](int inFrames, auto inWhere) {
+    for (int i = 0; i < inFrames; ++i) {
+      table.MoveKinematic(inWhere(frame + 1));
+      Step(1);
+    }
+  };
+  auto sway = [](int inFrame) {
+    return Vec3(0.4f * std::sin(0.03f * static_cast<float>(inFrame)), 0.2f, 0.0f);
+  };
+  drive(120, sway);
+  std::vector<Vec3> onTable;
+  for (Object* coin : coins)
+    onTable.push_back(coin->GetWorldPosition() - table.GetWorldPosition());
+  drive(60, sway);
+  for (size_t i = 0; i < coins.size(); ++i)
+    EXPECT_LT(glm::distance(coins[i]->GetWorldPosition() - table.GetWorldPosition(), onTable[i]), 1e-4f)
+        << "coin " << i << " holds its place on the table";
+  EXPECT_EQ(GetBulletStats(scene->GetPhysics()).riding, 4);
+
+  // The table moves left to x = -1.6, which would take the first coin 0.35 into the wall's face at x = -3.
+  const Vec3 end{-1.6f, 0.2f, 0.0f};
+  drive(160, [&](int) { return glm::max(table.GetWorldPosition() - Vec3(0.01f, 0.0f, 0.0f), end); });
+  const Vec3 first = coins[0]->GetWorldPosition();
+  EXPECT_GT(first.x, -3.0f + 0.35f - 0.02f) << "not carried into the wall";
+  EXPECT_GT(glm::distance(first - table.GetWorldPosition(), onTable[0]), 0.2f)
+      << "the table slid on under it";
+  EXPECT_GT(first.y, 0.4f) << "still on the table";
+}
+
 // Coins dropped in a heap come to rest: after a few seconds every one holds still frame after frame (frozen
 // or asleep), none sank into the floor, and the world reports them at rest.
 TEST_F(BulletScene, CoinPileSettlesAndSleeps) {

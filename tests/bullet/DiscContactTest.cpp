@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/bullet/DiscAlgorithm.h"
 #include "platform/bullet/DiscContact.h"
 
 namespace velmora::bullet {
@@ -210,6 +211,42 @@ struct DiscPairCase {
 };
 
 const btQuaternion kFlat = btQuaternion::getIdentity();
+
+// A coin's bounds hold its whole rounded outline and touch it on all six sides: sampled over the rim and
+// the rounding, the outline reaches every face of the box to within a hair.
+TEST(DiscShape, BoundsAreTheTightBoxOfTheOutline) {
+  DiscShape shape(btVector3(0.35f, 0.04f, 0.35f));
+  shape.setMargin(0.04f);
+  const btQuaternion poses[] = {btQuaternion::getIdentity(), btQuaternion(btVector3(0, 1, 0), kPi / 4.0f),
+                                Tilt(30.0f), Tilt(90.0f, {0.0f, 0.0f, 1.0f}),
+                                Tilt(55.0f, {1.0f, 0.0f, 1.0f}) * btQuaternion(btVector3(0, 1, 0), 0.7f)};
+  for (const btQuaternion& rotation : poses) {
+    const btTransform pose(rotation, btVector3(1.0f, -2.0f, 0.5f));
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(pose, low, high);
+    const Disc disc = Coin(pose.getOrigin(), rotation);
+    btVector3 reachedLow(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 reachedHigh = -reachedLow;
+    const btVector3 axisY = disc.normal.cross(disc.axisX);
+    for (int i = 0; i < 720; ++i) {
+      const btScalar angle = 2.0f * kPi * static_cast<btScalar>(i) / 720.0f;
+      const btVector3 rim =
+          disc.centre + (disc.axisX * std::cos(angle) + axisY * std::sin(angle)) * disc.radius;
+      for (int axis = 0; axis < 3; ++axis) {
+        // The rounding's farthest point from a rim point along an axis is the margin itself.
+        reachedLow[axis] = std::min(reachedLow[axis], rim[axis] - disc.margin);
+        reachedHigh[axis] = std::max(reachedHigh[axis], rim[axis] + disc.margin);
+      }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_LE(low[axis], reachedLow[axis] + 1e-5f) << "axis " << axis;
+      EXPECT_GE(high[axis], reachedHigh[axis] - 1e-5f) << "axis " << axis;
+      EXPECT_NEAR(low[axis], reachedLow[axis], 1e-3f) << "axis " << axis;
+      EXPECT_NEAR(high[axis], reachedHigh[axis], 1e-3f) << "axis " << axis;
+    }
+  }
+}
 
 TEST(DiscContact, PairsOfDiscsMatchTheSampledGap) {
   const btVector3 up(0, 1, 0);

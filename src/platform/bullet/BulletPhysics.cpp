@@ -24,21 +24,23 @@ constexpr int kForceSubsteps = 2;
 constexpr int kMaxSubsteps = 8;
 /// Bullet's tolerance: a thinner rounding makes flat cylinders sink into each other.
 constexpr btScalar kMargin = 0.04f;
-/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, touching no kinematic body and lying on
+/// A piece slower than this (m/s, rad/s) for kFreezeDelay seconds, pushed by no kinematic body and lying on
 /// nothing that moves, is frozen: it holds still as if static and costs nothing until something disturbs it.
 /// Bullet's own sleeping cannot do this in a pile: its islands span the whole pile, and the moving pusher
-/// keeps every island awake.
-constexpr btScalar kRestSpeed = 0.1f;
+/// keeps every island awake. A piece that rides a kinematic body (coins on the pusher's table) freezes the
+/// same way when it holds still on it: it is carried along as part of that body.
+constexpr btScalar kRestSpeed = 0.2f;
 constexpr btScalar kRestSpin = 0.4f;
-constexpr float kFreezeDelay = 0.25f;
+constexpr float kFreezeDelay = 0.15f;
 /// How far (units) a resting piece may drift over its rest, unless it lies level: contacts whose normals are
 /// within about 45 degrees of up carry at least kBorne of its weight.
 constexpr btScalar kRestDrift = 0.003f;
 constexpr btScalar kFlatSupport = 0.7f;
 constexpr btScalar kBorne = 0.8f;
-/// A frozen piece wakes when a kinematic body reaches it, when what it lies on moves, when a body comes at it
-/// faster than kWakeSpeed (m/s), when a body presses into it deeper than kWakeDepth, or when the solver held
-/// it against a sideways push of more than kWakePush times the load on it (its friction could not have).
+/// A frozen piece wakes when a body that does not move with it reaches it (a kinematic body, a wall it is
+/// carried into), when what it lies on moves under it, when a body comes at it faster than kWakeSpeed (m/s),
+/// when a body presses into it deeper than kWakeDepth, or when the solver held it against a sideways push of
+/// more than kWakePush times the load on it (its friction could not have).
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
 constexpr btScalar kWakePush = 0.5f;
@@ -47,8 +49,9 @@ constexpr btScalar kWakePush = 0.5f;
 /// clamped to it.
 constexpr btScalar kWorldReach = 1000.0f;
 constexpr unsigned kMaxProxies = 16384;
-/// The fewest solver iterations that keep a pile calm enough to freeze (2 substeps of 1/120 s).
-constexpr int kSolverIterations = 6;
+/// Solver iterations per substep: a calmer heap freezes more of itself, which saves more than the iterations
+/// cost; at 6 a heap of 600 pieces stayed restless and cost twice as much (2 substeps of 1/120 s).
+constexpr int kSolverIterations = 10;
 /// Triggers sense moving bodies only; static and kinematic scenery never enters them.
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
@@ -90,8 +93,27 @@ struct Body {
   btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
   btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
   bool frozen = false;                    ///< held as static until disturbed
-  bool unsettled = false;                 ///< touched a kinematic body in this frame
+  const Body* carrier = nullptr;      ///< while frozen: the kinematic body it rides, null if held in place
+  const Body* support = nullptr;      ///< this frame: the kinematic body it lies on, directly or on riders
+  const Body* restSupport = nullptr;  ///< the support its rest is measured on
+  bool unsettled = false;             ///< pushed by a kinematic body or lay on a moving piece this frame
+  bool heldBack = false;              ///< touched a still body (static, frozen in place) this frame
+  bool onFree = false;                ///< lay on free pieces this frame, whose velocities span:
+  btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
+  btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
+  btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
 };
+
+/// Static, kinematic and frozen bodies are held: the solver does not move them.
+bool Held(const Body& inBody) {
+  return inBody.type != BodyType::Dynamic || inBody.frozen;
+}
+
+/// The body a held body moves with: a kinematic body moves with itself, a rider with its carrier; static
+/// bodies and pieces frozen in place stand still (null).
+const Body* HeldFrame(const Body& inBody) {
+  return inBody.type == BodyType::Kinematic ? &inBody : inBody.carrier;
+}
 
 /// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
 struct Touch {
@@ -100,6 +122,19 @@ struct Touch {
   Body* second = nullptr;
   bool trigger = false;
   friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
+};
+
+/// Held bodies that move together (a kinematic body and its riders) keep their contacts as last measured.
+class PileDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  bool needsCollision(const btCollisionObject* inA, const btCollisionObject* inB) override {
+    const auto* a = static_cast<const Body*>(inA->getUserPointer());
+    const auto* b = static_cast<const Body*>(inB->getUserPointer());
+    if (Held(*a) && Held(*b) && HeldFrame(*a) != nullptr && HeldFrame(*a) == HeldFrame(*b)) return false;
+    return btCollisionDispatcher::needsCollision(inA, inB);
+  }
 };
 
 /// Bullet's world with a call between finding the contacts and solving them.
@@ -148,7 +183,9 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
   void BeforeSolve() override;
   void ScanContacts();
-  void Freeze(Body& ioBody);
+  /// Notes what a contact with inOther means for a free piece's rest.
+  void Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt);
+  void Freeze(Body& ioBody, const Body* inCarrier);
   void Wake(Body& ioBody);
   void FreezeResting(float inElapsed);
   void WriteBack();
@@ -158,7 +195,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
 
  private:
   btDefaultCollisionConfiguration mConfiguration;
-  btCollisionDispatcher mDispatcher{&mConfiguration};
+  PileDispatcher mDispatcher{&mConfiguration};
   bullet::DiscCollisions mDiscs{mDispatcher, mConfiguration};
   bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
                                 btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
@@ -215,7 +252,7 @@ btCollisionShape* BulletWorld::MakeShape(const ShapeDef& inDef, Body& ioBody) {
   if (found != mShapes.end()) return found->second.get();
   std::unique_ptr<btCollisionShape> shape;
   if (inDef.type == ShapeType::Cylinder) {
-    shape = std::make_unique<btCylinderShape>(btVector3(half.x, half.y, half.x));
+    shape = std::make_unique<bullet::DiscShape>(btVector3(half.x, half.y, half.x));
     // Bullet shrinks a thin cylinder's margin to a tenth of its height, too little to keep flat discs apart;
     // set afterwards, the margin rounds the rim and keeps the outer size.
     shape->setMargin(std::min({kMargin, half.x, half.y}));
@@ -287,6 +324,9 @@ void BulletWorld::RemoveBody(Object& ioObject) {
     if (a == body && b->frozen) mToWake.push_back(b);
     if (b == body && a->frozen) mToWake.push_back(a);
   }
+  for (Body* rider : mMoving) {
+    if (rider->carrier == body) mToWake.push_back(rider);
+  }
   for (Body* neighbour : mToWake)
     Wake(*neighbour);
   mToWake.clear();
@@ -348,6 +388,9 @@ void BulletWorld::Step(float inFrameTime) {
   }
   for (Body* body : mMoving) {
     body->unsettled = false;
+    body->heldBack = false;
+    body->support = nullptr;
+    body->onFree = false;
     body->borne = 0.0f;
   }
   for (int i = 0; i < count; ++i)
@@ -363,6 +406,9 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
     if (body.type == BodyType::Kinematic) {
       btTransform pose = inKinematicFrom[i];
       pose.setOrigin(inKinematicFrom[i].getOrigin().lerp(body.target, part));
+      btTransform before;
+      body.motion->getWorldTransform(before);
+      body.substepMove = pose * before.inverse();
       body.motion->setWorldTransform(pose);
       continue;
     }
@@ -375,6 +421,11 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
         body.torque = Vec3(0.0f);
       }
     }
+  }
+  // Riders move with their carriers; Bullet works out their velocity from the move, as for the carrier.
+  for (Body* body : mMoving) {
+    if (body->carrier != nullptr)
+      body->rigid->setWorldTransform(body->carrier->substepMove * body->rigid->getWorldTransform());
   }
   mWorld.stepSimulation(kSubstep, 0, kSubstep);
   ScanContacts();
@@ -389,26 +440,61 @@ void BulletWorld::BeforeSolve() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
-    if (a->frozen == b->frozen) continue;
+    if (a->trigger || b->trigger) continue;
+    if (Held(*a) && Held(*b)) {
+      // Held bodies that do not move together have met: only the solver can sort them out.
+      if (HeldFrame(*a) != HeldFrame(*b)) {
+        Wake(*a);
+        Wake(*b);
+      }
+      continue;
+    }
+    if (!a->frozen && !b->frozen) continue;
     Body& frozen = a->frozen ? *a : *b;
-    const Body& other = a->frozen ? *b : *a;
-    const btRigidBody& mover = *other.rigid;
-    if (!mover.isActive() || other.trigger) continue;
+    const btRigidBody& mover = a->frozen ? *b->rigid : *a->rigid;
+    if (!mover.isActive()) continue;
     btScalar deepest = BT_LARGE_FLOAT;
     btVector3 normal(0.0f, 0.0f, 0.0f);  // from B to A
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
       deepest = std::min(deepest, manifold->getContactPoint(p).getDistance());
       normal += manifold->getContactPoint(p).m_normalWorldOnB;
     }
+    const auto points = static_cast<btScalar>(manifold->getNumContacts());
     const btVector3 towardFrozen = a->frozen ? normal : -normal;
-    const bool onMover = towardFrozen.y() > 0.5f * static_cast<btScalar>(manifold->getNumContacts());
-    const btScalar approach =
-        mover.getLinearVelocity().dot(towardFrozen) / static_cast<btScalar>(manifold->getNumContacts());
-    const bool moverMoves =
-        other.type == BodyType::Kinematic || mover.getLinearVelocity().length2() > kRestSpeed * kRestSpeed;
-    if (other.type == BodyType::Kinematic || (onMover && moverMoves) || deepest < -kWakeDepth ||
-        approach > kWakeSpeed)
+    // Measured against the frozen piece, which moves if it rides a carrier.
+    const btVector3 closing = mover.getLinearVelocity() - frozen.rigid->getLinearVelocity();
+    const bool onMover = towardFrozen.y() > 0.5f * points;
+    const bool moverMoves = closing.length2() > kRestSpeed * kRestSpeed;
+    if ((onMover && moverMoves) || deepest < -kWakeDepth || closing.dot(towardFrozen) / points > kWakeSpeed)
       Wake(frozen);
+  }
+}
+
+void BulletWorld::Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt) {
+  if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || inOther.trigger) return;
+  if (!Held(inOther)) {
+    // A piece may not freeze on a support that moves under it; whether it does depends on what the piece
+    // comes to rest on, known when the frame is over.
+    if (!inLiesOnIt) return;
+    const btVector3 velocity =
+        inOther.rigid->isActive() ? inOther.rigid->getLinearVelocity() : btVector3(0, 0, 0);
+    if (!ioPiece.onFree) {
+      ioPiece.freeSupportLow = velocity;
+      ioPiece.freeSupportHigh = velocity;
+    }
+    ioPiece.freeSupportLow.setMin(velocity);
+    ioPiece.freeSupportHigh.setMax(velocity);
+    ioPiece.onFree = true;
+    return;
+  }
+  const Body* frame = HeldFrame(inOther);
+  if (frame == nullptr) {
+    ioPiece.heldBack = true;
+  } else if (!inLiesOnIt || (ioPiece.support != nullptr && ioPiece.support != frame)) {
+    // Pushed by a kinematic body, or lying on two that move apart.
+    ioPiece.unsettled = true;
+  } else {
+    ioPiece.support = frame;
   }
 }
 
@@ -420,19 +506,12 @@ void BulletWorld::ScanContacts() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
-    auto moving = [](const Body& inBody) {
-      return inBody.type == BodyType::Kinematic ||
-             (inBody.type == BodyType::Dynamic && !inBody.frozen && inBody.rigid->isActive() &&
-              inBody.rigid->getLinearVelocity().length2() > kRestSpeed * kRestSpeed);
-    };
-    btScalar deepest = BT_LARGE_FLOAT;
     btScalar sideways = 0.0f;
     btScalar downward = 0.0f;
     btScalar upward = 0.0f;  ///< how much A lies on B: the normal points from B to A
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       const btVector3& normal = point.m_normalWorldOnB;
-      deepest = std::min(deepest, point.getDistance());
       sideways += point.m_appliedImpulse * std::sqrt(normal.x() * normal.x() + normal.z() * normal.z());
       downward += point.m_appliedImpulse * std::abs(normal.y());
       upward += normal.y();
@@ -440,15 +519,14 @@ void BulletWorld::ScanContacts() {
     upward /= static_cast<btScalar>(manifold->getNumContacts());
     const bool aOnB = upward > 0.5f;
     const bool bOnA = upward < -0.5f;
-    // A piece may not freeze against a kinematic body, nor on a support that moves.
-    if (b->type == BodyType::Kinematic || (aOnB && moving(*b))) a->unsettled = true;
-    if (a->type == BodyType::Kinematic || (bOnA && moving(*a))) b->unsettled = true;
+    Lean(*a, *b, aOnB);
+    Lean(*b, *a, bOnA);
     // What carries a piece's weight from below.
     if (upward > kFlatSupport) a->borne += downward;
     if (upward < -kFlatSupport) b->borne += downward;
     // The solver held a frozen piece against a push it could not have stood: loads from above only press it
     // down, a push from the side beyond its friction would move it.
-    if (a->frozen != b->frozen) {
+    if (Held(*a) != Held(*b) && (a->frozen || b->frozen)) {
       Body& frozen = a->frozen ? *a : *b;
       const Body& other = a->frozen ? *b : *a;
       if (other.rigid->isActive() && !other.trigger &&
@@ -510,24 +588,35 @@ void BulletWorld::ScanContacts() {
   mToWake.clear();
 }
 
-void BulletWorld::Freeze(Body& ioBody) {
+void BulletWorld::Freeze(Body& ioBody, const Body* inCarrier) {
   btRigidBody& rigid = *ioBody.rigid;
   // Without mass the solver holds it fixed, and it stops merging the islands around it.
   rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-  rigid.setLinearVelocity({0.0f, 0.0f, 0.0f});
   rigid.setAngularVelocity({0.0f, 0.0f, 0.0f});
-  rigid.setActivationState(ISLAND_SLEEPING);
+  if (inCarrier == nullptr) {
+    rigid.setLinearVelocity({0.0f, 0.0f, 0.0f});
+    rigid.setActivationState(ISLAND_SLEEPING);
+  } else {
+    // A rider is a kinematic body moved with its carrier: what touches it feels the carrier's speed.
+    rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rigid.setLinearVelocity(inCarrier->rigid->getLinearVelocity());
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    rigid.forceActivationState(DISABLE_DEACTIVATION);
+  }
   ioBody.frozen = true;
+  ioBody.carrier = inCarrier;
 }
 
 void BulletWorld::Wake(Body& ioBody) {
   if (!ioBody.frozen) return;
   btRigidBody& rigid = *ioBody.rigid;
+  rigid.setCollisionFlags(rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   rigid.setMassProps(ioBody.mass, ioBody.inertia);
   rigid.updateInertiaTensor();
-  rigid.setActivationState(ACTIVE_TAG);
+  rigid.forceActivationState(ACTIVE_TAG);
   rigid.setDeactivationTime(0.0f);
   ioBody.frozen = false;
+  ioBody.carrier = nullptr;
   ioBody.restTime = 0.0f;
 }
 
@@ -536,20 +625,32 @@ void BulletWorld::FreezeResting(float inElapsed) {
     if (body->type != BodyType::Dynamic || body->frozen || body->trigger) continue;
     const btRigidBody& rigid = *body->rigid;
     if (!rigid.isActive()) continue;
-    const bool resting = rigid.getLinearVelocity().length2() < kRestSpeed * kRestSpeed &&
-                         rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin && !body->unsettled;
+    // On a kinematic support, rest is measured on the support; a rider that a still body holds back (a wall
+    // it is carried along) is dragged, not at rest.
+    const Body* support = body->support;
+    const btVector3 frameVelocity =
+        support != nullptr ? support->rigid->getLinearVelocity() : btVector3(0.0f, 0.0f, 0.0f);
+    const btVector3 frameOrigin =
+        support != nullptr ? support->rigid->getWorldTransform().getOrigin() : btVector3(0.0f, 0.0f, 0.0f);
+    const bool supportsStill =
+        !body->onFree || ((body->freeSupportLow - frameVelocity).length2() < kRestSpeed * kRestSpeed &&
+                          (body->freeSupportHigh - frameVelocity).length2() < kRestSpeed * kRestSpeed);
+    const bool resting = (rigid.getLinearVelocity() - frameVelocity).length2() < kRestSpeed * kRestSpeed &&
+                         supportsStill && rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin &&
+                         !body->unsettled && !(support != nullptr && body->heldBack);
     // A piece that trembles in place rests; one that creeps on no level support (sliding into a hole, off an
     // edge) does not, or it would freeze on its way. One that lies level on others may creep with the pile.
-    const btVector3& place = rigid.getWorldTransform().getOrigin();
+    const btVector3 place = rigid.getWorldTransform().getOrigin() - frameOrigin;
     const bool level = body->borne > kBorne * body->mass * -kGravity * inElapsed;
     const bool creeping = !level && (place - body->restPlace).length2() > kRestDrift * kRestDrift;
-    if (!resting || body->restTime == 0.0f || creeping) {
+    if (!resting || body->restTime == 0.0f || creeping || support != body->restSupport) {
       body->restTime = resting ? inElapsed : 0.0f;
       body->restPlace = place;
+      body->restSupport = body->support;
       continue;
     }
     body->restTime += inElapsed;
-    if (body->restTime >= kFreezeDelay) Freeze(*body);
+    if (body->restTime >= kFreezeDelay) Freeze(*body, body->support);
   }
 }
 
@@ -558,10 +659,12 @@ BulletStats BulletWorld::GetStats() const {
   for (const Body* body : mMoving) {
     if (body->type != BodyType::Dynamic) continue;
     ++stats.pieces;
-    if (body->frozen)
+    if (body->frozen) {
       ++stats.frozen;
-    else if (body->rigid->isActive())
+      stats.riding += body->carrier != nullptr ? 1 : 0;
+    } else if (body->rigid->isActive()) {
       ++stats.awake;
+    }
   }
   stats.manifolds = mDispatcher.getNumManifolds();
   for (int m = 0; m < stats.manifolds; ++m)

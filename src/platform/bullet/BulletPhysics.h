@@ -15,6 +15,7 @@ struct BulletStats {
   int pieces = 0;
   int awake = 0;      ///< simulated this frame
   int frozen = 0;     ///< at rest, held still until disturbed
+  int riding = 0;     ///< of those, the pieces carried along by a kinematic body they rest on
   int manifolds = 0;  ///< pairs Bullet tracks: bounds that overlap
   int touching = 0;   ///< of those, the pairs with contact points
 };

@@ -62,7 +62,11 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
         mManifold(inInfo.m_manifold),
         mShared(inInfo.m_manifold != nullptr),
         mBoxFirst(!IsDisc(inBody0->getCollisionShape())),
-        mDiscDisc(IsDisc(inBody0->getCollisionShape()) && IsDisc(inBody1->getCollisionShape())) {}
+        mDiscDisc(IsDisc(inBody0->getCollisionShape()) && IsDisc(inBody1->getCollisionShape())) {
+    const btScalar reach =
+        Outreach(*inBody0->getCollisionShape()) + Outreach(*inBody1->getCollisionShape()) + kContactReach;
+    mApart2 = reach * reach;
+  }
 
   ~DiscAlgorithm() override {
     if (!mShared && mManifold != nullptr) m_dispatcher->releaseManifold(mManifold);
@@ -72,6 +76,13 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                         const btDispatcherInfo& inInfo, btManifoldResult* ioResult) override {
     const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
     const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
+    // Most pairs of a pile only share bounds, and their bounding spheres are apart.
+    const btVector3 between =
+        inBody0->getWorldTransform().getOrigin() - inBody1->getWorldTransform().getOrigin();
+    if (!mShared && between.length2() >= mApart2) {
+      Release();
+      return;
+    }
     // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
     // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
     // date. Triggers measure afresh every step: the world clears their points to see who left.
@@ -100,8 +111,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     // see them; it comes back with the first point.
     const bool touching = result == ContactResult::TooDeep || contact.count > 0;
     if (!touching && !mShared) {
-      if (mManifold != nullptr) m_dispatcher->releaseManifold(mManifold);
-      mManifold = nullptr;
+      Release();
       return;
     }
     if (mManifold == nullptr) {
@@ -173,6 +183,20 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  /// The radius of a sphere about the shape's origin that holds it.
+  static btScalar Outreach(const btCollisionShape& inShape) {
+    if (inShape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+      return static_cast<const btBoxShape&>(inShape).getHalfExtentsWithMargin().length();
+    const btVector3 core = static_cast<const btCylinderShape&>(inShape).getHalfExtentsWithoutMargin();
+    return btVector3(core.x(), core.y(), 0.0f).length() + inShape.getMargin();
+  }
+
+  void Release() {
+    if (mManifold != nullptr) m_dispatcher->releaseManifold(mManifold);
+    mManifold = nullptr;
+    mMeasured = false;
+  }
+
   /// Kept points stay on the same spots of both bodies; a spinning body's contact wanders over it.
   static bool Calm(const btCollisionObjectWrapper& inBody) {
     const btRigidBody* rigid = btRigidBody::upcast(inBody.getCollisionObject());
@@ -191,13 +215,27 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   btTransform mLastRelative;                  ///< the pair's relative pose when its contact was last measured
   btVector3 mLocalNormal{0.0f, 1.0f, 0.0f};   ///< the contact normal then, in the disc's frame
   btPersistentManifold* mManifold = nullptr;  ///< null while the pair does not touch
-  bool mShared = false;                       ///< the manifold belongs to a compound's algorithm
+  btScalar mApart2 = 0.0f;  ///< squared distance of the origins beyond which they cannot touch
+  bool mShared = false;     ///< the manifold belongs to a compound's algorithm
   bool mMeasured = false;
   bool mBoxFirst = false;
   bool mDiscDisc = false;
 };
 
 }  // namespace
+
+void DiscShape::getAabb(const btTransform& inPose, btVector3& outMin, btVector3& outMax) const {
+  // A circle of radius r about axis n reaches r * sqrt(1 - n_i^2) along world axis i; the core's height adds
+  // h * |n_i| and the rounding its margin all round.
+  const btVector3 core = getHalfExtentsWithoutMargin();
+  const btVector3 axis = inPose.getBasis().getColumn(1);
+  btVector3 reach;
+  for (int i = 0; i < 3; ++i)
+    reach[i] = core.x() * std::sqrt(std::max(btScalar(0), 1.0f - axis[i] * axis[i])) +
+               core.y() * std::abs(axis[i]) + getMargin();
+  outMin = inPose.getOrigin() - reach;
+  outMax = inPose.getOrigin() + reach;
+}
 
 btCollisionAlgorithm* DiscCollisions::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& inInfo, const btCollisionObjectWrapper* inBody0,

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 
 namespace velmora::bullet {
+
+/// A cylinder standing on its y axis whose bounds are the tight box of its true outline. Bullet bounds a
+/// cylinder as a turned box, half as wide again for a coin turned 45 degrees about its axis, and every such
+/// overlap in a pile costs the broadphase and the narrow phase a pair.
+class DiscShape final : public btCylinderShape {
+ public:
+  explicit DiscShape(const btVector3& inHalfExtents) : btCylinderShape(inHalfExtents) {}
+
+  void getAabb(const btTransform& inPose, btVector3& outMin, btVector3& outMax) const override;
+};
 
 /// Makes Bullet use the exact disc contacts of DiscContact.h for pairs of a flat cylinder (a coin: a core of
 /// no height, rounded by its margin) with another such cylinder or a box. Other pairs keep Bullet's own
