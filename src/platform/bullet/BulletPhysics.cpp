@@ -29,8 +29,10 @@ constexpr btScalar kMargin = 0.04f;
 /// Bullet's own sleeping cannot do this in a pile: its islands span the whole pile, and the moving pusher
 /// keeps every island awake. A piece that rides a kinematic body (coins on the pusher's table) freezes the
 /// same way when it holds still on it: it is carried along as part of that body.
-constexpr btScalar kRestSpeed = 0.2f;
+constexpr btScalar kRestSpeed = 0.25f;
 constexpr btScalar kRestSpin = 0.4f;
+/// A coin turning about its own axis leaves its outline where it is: it may rest while it turns faster.
+constexpr btScalar kRestAxialSpin = 2.0f;
 constexpr float kFreezeDelay = 0.15f;
 /// How far (units) a resting piece may drift over its rest, unless it lies level: contacts whose normals are
 /// within about 45 degrees of up carry at least kBorne of its weight.
@@ -79,6 +81,7 @@ struct Body {
   BodyType type = BodyType::Static;
   bool trigger = false;
   bool reportCollisions = false;
+  bool round = false;  ///< a cylinder: turning about its axis leaves its outline where it is
   std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> rigid;
@@ -115,6 +118,29 @@ const Body* HeldFrame(const Body& inBody) {
   return inBody.type == BodyType::Kinematic ? &inBody : inBody.carrier;
 }
 
+/// Whether a free piece moved this frame no more than a resting one does, measured against the kinematic
+/// support it lies on, if any. A piece that a still body holds back while its support carries it on (a coin
+/// dragged along a wall) is not at rest.
+bool Resting(const Body& inBody) {
+  const btRigidBody& rigid = *inBody.rigid;
+  const btVector3 frameVelocity =
+      inBody.support != nullptr ? inBody.support->rigid->getLinearVelocity() : btVector3(0.0f, 0.0f, 0.0f);
+  auto slow = [&](const btVector3& inVelocity) {
+    return (inVelocity - frameVelocity).length2() < kRestSpeed * kRestSpeed;
+  };
+  btVector3 spin = rigid.getAngularVelocity();
+  btScalar axialSpin = 0.0f;
+  if (inBody.round) {
+    const btVector3 axis = rigid.getWorldTransform().getBasis().getColumn(1);
+    axialSpin = spin.dot(axis);
+    spin -= axis * axialSpin;
+  }
+  return slow(rigid.getLinearVelocity()) &&
+         (!inBody.onFree || (slow(inBody.freeSupportLow) && slow(inBody.freeSupportHigh))) &&
+         spin.length2() < kRestSpin * kRestSpin && std::abs(axialSpin) < kRestAxialSpin &&
+         !inBody.unsettled && !(inBody.support != nullptr && inBody.heldBack);
+}
+
 /// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
 struct Touch {
   uint64_t key = 0;
@@ -130,9 +156,11 @@ class PileDispatcher final : public btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
 
   bool needsCollision(const btCollisionObject* inA, const btCollisionObject* inB) override {
-    const auto* a = static_cast<const Body*>(inA->getUserPointer());
-    const auto* b = static_cast<const Body*>(inB->getUserPointer());
-    if (Held(*a) && Held(*b) && HeldFrame(*a) != nullptr && HeldFrame(*a) == HeldFrame(*b)) return false;
+    // Riders are flagged kinematic as their carriers are; only such pairs can move together.
+    if (inA->isKinematicObject() && inB->isKinematicObject() &&
+        HeldFrame(*static_cast<const Body*>(inA->getUserPointer())) ==
+            HeldFrame(*static_cast<const Body*>(inB->getUserPointer())))
+      return false;
     return btCollisionDispatcher::needsCollision(inA, inB);
   }
 };
@@ -276,6 +304,7 @@ void BulletWorld::AddBody(Object& ioObject, const BodyDef& inDef) {
   body->type = inDef.type;
   body->trigger = inDef.isTrigger;
   body->reportCollisions = inDef.reportCollisions;
+  body->round = inDef.shape.type == ShapeType::Cylinder;
 
   btCollisionShape* shape = MakeShape(inDef.shape, *body);
   const btTransform start(ToBt(ioObject.GetWorldRotation()), ToBt(ioObject.GetWorldPosition()));
@@ -622,35 +651,26 @@ void BulletWorld::Wake(Body& ioBody) {
 
 void BulletWorld::FreezeResting(float inElapsed) {
   for (Body* body : mMoving) {
-    if (body->type != BodyType::Dynamic || body->frozen || body->trigger) continue;
-    const btRigidBody& rigid = *body->rigid;
-    if (!rigid.isActive()) continue;
-    // On a kinematic support, rest is measured on the support; a rider that a still body holds back (a wall
-    // it is carried along) is dragged, not at rest.
+    if (body->type != BodyType::Dynamic || body->frozen || body->trigger || !body->rigid->isActive())
+      continue;
+    // On a kinematic support, rest is measured on the support.
     const Body* support = body->support;
-    const btVector3 frameVelocity =
-        support != nullptr ? support->rigid->getLinearVelocity() : btVector3(0.0f, 0.0f, 0.0f);
     const btVector3 frameOrigin =
         support != nullptr ? support->rigid->getWorldTransform().getOrigin() : btVector3(0.0f, 0.0f, 0.0f);
-    const bool supportsStill =
-        !body->onFree || ((body->freeSupportLow - frameVelocity).length2() < kRestSpeed * kRestSpeed &&
-                          (body->freeSupportHigh - frameVelocity).length2() < kRestSpeed * kRestSpeed);
-    const bool resting = (rigid.getLinearVelocity() - frameVelocity).length2() < kRestSpeed * kRestSpeed &&
-                         supportsStill && rigid.getAngularVelocity().length2() < kRestSpin * kRestSpin &&
-                         !body->unsettled && !(support != nullptr && body->heldBack);
+    const bool resting = Resting(*body);
     // A piece that trembles in place rests; one that creeps on no level support (sliding into a hole, off an
     // edge) does not, or it would freeze on its way. One that lies level on others may creep with the pile.
-    const btVector3 place = rigid.getWorldTransform().getOrigin() - frameOrigin;
+    const btVector3 place = body->rigid->getWorldTransform().getOrigin() - frameOrigin;
     const bool level = body->borne > kBorne * body->mass * -kGravity * inElapsed;
     const bool creeping = !level && (place - body->restPlace).length2() > kRestDrift * kRestDrift;
     if (!resting || body->restTime == 0.0f || creeping || support != body->restSupport) {
       body->restTime = resting ? inElapsed : 0.0f;
       body->restPlace = place;
-      body->restSupport = body->support;
+      body->restSupport = support;
       continue;
     }
     body->restTime += inElapsed;
-    if (body->restTime >= kFreezeDelay) Freeze(*body, body->support);
+    if (body->restTime >= kFreezeDelay) Freeze(*body, support);
   }
 }
 
