@@ -5,9 +5,9 @@
 // Both worlds start from the same seeded pile, settle for 10 s and are then measured for 30 s. Pieces that
 // leave the field (into the pocket, off the sides) are dropped back in along the shooter's strip, so the
 // count stays N. A heap of 600 on a field that holds about 300 is restless, and how restless depends on how
-// it fell, so the game scene runs from six seeds (the second argument). Reported per run: median and
-// 95th-percentile milliseconds per frame, pieces that went through the floor, a wall or the pusher ("bad"),
-// pieces awake, frozen and riding the pusher frozen, resident memory.
+// it fell, so the game scene runs from six seeds (the second argument), twelve at 600. Reported per run:
+// median and 95th-percentile milliseconds per frame, pieces that went through the floor, a wall or the pusher
+// ("bad"), pieces awake, frozen and riding the pusher frozen, resident memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -279,7 +279,8 @@ void BM_StockBullet(benchmark::State& ioState) {
 }
 
 BENCHMARK(BM_GameScene)
-    ->ArgsProduct({{300, 600, 1000}, {1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{300, 1000}, {1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{600}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
     ->Iterations(kMeasureFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBullet)
