@@ -226,22 +226,13 @@ void BM_StockPile(benchmark::State& ioState) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     time += kFrame;
-    std::vector<Box> boxes;
-    world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
-      boxes.push_back({inPose, inHalf});
-    });
+    const std::vector<Box> boxes = world.Boxes();
     world.ForEachPiece([&](Object&, btRigidBody& ioBody) {
       const btVector3 p = ioBody.getWorldTransform().getOrigin();
       if (InsideAny(boxes, p)) bad.insert(&ioBody);
       if (p.y() < -1.0f) {
         const Vec3 drop = DropPoint(random);
-        btTransform pose = btTransform::getIdentity();
-        pose.setOrigin({drop.x, drop.y, drop.z});
-        ioBody.setWorldTransform(pose);
-        ioBody.getMotionState()->setWorldTransform(pose);
-        ioBody.setLinearVelocity({0.0f, 0.0f, 0.0f});
-        ioBody.setAngularVelocity({0.0f, 0.0f, 0.0f});
-        ioBody.activate();
+        bench::StockWorld::PutBack(ioBody, {drop.x, drop.y, drop.z});
       }
     });
     awake += world.CountAwake();

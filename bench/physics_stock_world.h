@@ -77,6 +77,26 @@ class StockWorld {
     }
   }
 
+  /// The static and kinematic boxes as they stand now, for the through-a-box check.
+  std::vector<Box> Boxes() const {
+    std::vector<Box> boxes;
+    ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
+      boxes.push_back({inPose, inHalf});
+    });
+    return boxes;
+  }
+
+  /// Puts a piece back in at a point, at rest, as a pocket's piece is dropped back along the strip.
+  static void PutBack(btRigidBody& ioBody, const btVector3& inAt) {
+    btTransform pose = btTransform::getIdentity();
+    pose.setOrigin(inAt);
+    ioBody.setWorldTransform(pose);
+    ioBody.getMotionState()->setWorldTransform(pose);
+    ioBody.setLinearVelocity({0.0f, 0.0f, 0.0f});
+    ioBody.setAngularVelocity({0.0f, 0.0f, 0.0f});
+    ioBody.activate();
+  }
+
   int CountAwake() const {
     int awake = 0;
     for (const Entry& entry : mEntries)

@@ -242,10 +242,7 @@ void BM_StockBullet(benchmark::State& ioState) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     time += kFrame;
-    std::vector<Box> boxes;
-    world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
-      boxes.push_back({inPose, inHalf});
-    });
+    const std::vector<Box> boxes = world.Boxes();
     world.ForEachPiece([&](Object&, btRigidBody& ioBody) {
       const btVector3 p = ioBody.getWorldTransform().getOrigin();
       if (InsideAny(boxes, p)) bad.insert(&ioBody);
@@ -254,13 +251,7 @@ void BM_StockBullet(benchmark::State& ioState) {
       escaped += escapedNow ? 1 : 0;
       if (escapedNow || p.y() < kDropTop) {
         const Vec3 drop = DropPoint(drops);
-        btTransform pose = btTransform::getIdentity();
-        pose.setOrigin({drop.x, drop.y, drop.z});
-        ioBody.setWorldTransform(pose);
-        ioBody.getMotionState()->setWorldTransform(pose);
-        ioBody.setLinearVelocity({0.0f, 0.0f, 0.0f});
-        ioBody.setAngularVelocity({0.0f, 0.0f, 0.0f});
-        ioBody.activate();
+        bench::StockWorld::PutBack(ioBody, {drop.x, drop.y, drop.z});
       }
     });
     return ms;
