@@ -132,17 +132,33 @@ void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_
   ioState.counters["rss_mb"] = ResidentMegabytes();
 }
 
-void BM_EnginePile(benchmark::State& ioState) {
-  const int count = static_cast<int>(ioState.range(0));
+/// The field loaded in an engine with headless services; without physics it only holds the scene.
+struct PileEngine {
+  explicit PileEngine(bool inPhysics) : engine(Services(inPhysics)) {
+    engine.RegisterScene("Pile", BuildField);
+    engine.LoadScene("Pile");
+  }
+
+  EngineServices Services(bool inPhysics) {
+    EngineServices services{&store, &random, &log, &app, &audio, &banners, nullptr};
+    if (inPhysics) services.makePhysics = [] { return MakeBulletPhysics(); };
+    return services;
+  }
+
   MemoryStore store;
-  SeededRandom random(7);
+  SeededRandom random{7};
   Log log;
   HeadlessApp app;
   RecordingAudio audio;
   HouseBannerService banners;
-  Engine engine({&store, &random, &log, &app, &audio, &banners, [] { return MakeBulletPhysics(); }});
-  engine.RegisterScene("Pile", BuildField);
-  engine.LoadScene("Pile");
+  Engine engine;
+};
+
+void BM_EnginePile(benchmark::State& ioState) {
+  const int count = static_cast<int>(ioState.range(0));
+  PileEngine pile(true);
+  Engine& engine = pile.engine;
+  SeededRandom& random = pile.random;
   Scene& scene = *engine.GetScene();
   const TemplateRef coin = MakeTemplate("Coin", [](Object& ioObject) {
     ioObject.SetTag("Coin");
@@ -157,16 +173,7 @@ void BM_EnginePile(benchmark::State& ioState) {
     engine.StepFrame(kFrame);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::vector<Box> boxes;
-    scene.ForEachObject([&](Object& inObject) {
-      const BodyDef* def = inObject.GetBodyDef();
-      if (def == nullptr || def->type == BodyType::Dynamic) return;
-      const Vec3 p = inObject.GetWorldPosition();
-      const Quat q = inObject.GetWorldRotation();
-      boxes.push_back(
-          {btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)),
-           btVector3(def->shape.halfExtents.x, def->shape.halfExtents.y, def->shape.halfExtents.z)});
-    });
+    const std::vector<Box> boxes = bench::SceneBoxes(scene);
     for (Object*& piece : pieces) {
       const Vec3 p = piece->GetWorldPosition();
       if (InsideAny(boxes, btVector3(p.x, p.y, p.z))) bad.insert(piece->GetHandle().index);
@@ -195,25 +202,14 @@ void BM_EnginePile(benchmark::State& ioState) {
 
 void BM_StockPile(benchmark::State& ioState) {
   const int count = static_cast<int>(ioState.range(0));
-  MemoryStore store;
-  SeededRandom random(7);
-  Log log;
-  HeadlessApp app;
-  RecordingAudio audio;
-  HouseBannerService banners;
   // The engine only holds the scene the stock world copies; it is never stepped.
-  Engine engine({&store, &random, &log, &app, &audio, &banners, nullptr});
-  engine.RegisterScene("Pile", BuildField);
-  engine.LoadScene("Pile");
-  Scene& scene = *engine.GetScene();
+  PileEngine pile(false);
+  SeededRandom& random = pile.random;
+  Scene& scene = *pile.engine.GetScene();
   const TemplateRef coin = MakeTemplate("Coin", [](Object& ioObject) { ioObject.SetBody(CoinBody()); });
   for (const Vec3& seed : PileSeeds(count, random))
     scene.Instantiate(*coin, seed, kIdentityRotation);
   bench::StockWorld world(scene);
-  std::vector<Box> fixed;
-  world.ForEachBox([&](const btTransform& inPose, const btVector3& inHalf) {
-    fixed.push_back({inPose, inHalf});
-  });
   double time = 0.0;
   std::set<const btRigidBody*> bad;
   double awake = 0.0;

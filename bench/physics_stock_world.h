@@ -31,6 +31,23 @@ inline bool InsideAny(const std::vector<Box>& inBoxes, const btVector3& inPoint)
   return false;
 }
 
+// The static and kinematic boxes of a scene as they stand now.
+inline std::vector<Box> SceneBoxes(const Scene& inScene) {
+  std::vector<Box> boxes;
+  inScene.ForEachObject([&](Object& inObject) {
+    const BodyDef* def = inObject.GetBodyDef();
+    if (def == nullptr || def->type == BodyType::Dynamic || def->isTrigger ||
+        def->shape.type != ShapeType::Box)
+      return;
+    const Vec3 p = inObject.GetWorldPosition();
+    const Quat q = inObject.GetWorldRotation();
+    const Vec3 h = def->shape.halfExtents;
+    boxes.push_back(
+        {btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)), btVector3(h.x, h.y, h.z)});
+  });
+  return boxes;
+}
+
 class StockWorld {
  public:
   /// Copies every non-trigger body of the scene, in creation order.

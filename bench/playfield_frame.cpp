@@ -114,22 +114,7 @@ bool Escaped(const Vec3& inPosition) {
 
 using bench::Box;
 using bench::InsideAny;
-
-std::vector<Box> SceneBoxes(const Scene& inScene) {
-  std::vector<Box> boxes;
-  inScene.ForEachObject([&](Object& inObject) {
-    const BodyDef* def = inObject.GetBodyDef();
-    if (def == nullptr || def->type == BodyType::Dynamic || def->isTrigger ||
-        def->shape.type != ShapeType::Box)
-      return;
-    const Vec3 p = inObject.GetWorldPosition();
-    const Quat q = inObject.GetWorldRotation();
-    const Vec3 h = def->shape.halfExtents;
-    boxes.push_back(
-        {btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)), btVector3(h.x, h.y, h.z)});
-  });
-  return boxes;
-}
+using bench::SceneBoxes;
 
 void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, int inEscaped,
             double inAwake, double inFrozen) {
