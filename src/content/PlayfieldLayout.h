@@ -55,11 +55,12 @@ inline constexpr float kBoardFriction = 0.2f;
 
 // The start hole: a slot in the floor under the front end of the pusher's sweep, a little wider and deeper
 // than a coin, so a piece passes it whichever way it turns and none can wedge across it. The table's face
-// stops short of the slot's front edge, so it never jams a piece that tips over that edge; pieces it pushes
-// over the slot fall through the start-hole volume into a bin below, which removes them.
+// stops short of the slot's front wall by more than a coin's thickness, so it never jams a piece on edge
+// against that wall; pieces it pushes over the slot fall through the start-hole volume into a bin below,
+// which removes them.
 inline constexpr float kStartHoleMinX = -0.38f;
 inline constexpr float kStartHoleMaxX = 0.38f;
-inline constexpr float kStartHoleFrontZ = kPusherFrontZ - kPusherAmplitude - 0.05f;
+inline constexpr float kStartHoleFrontZ = kPusherFrontZ - kPusherAmplitude - 0.1f;
 inline constexpr float kStartHoleBackZ = kStartHoleFrontZ + 0.74f;
 /// The start-hole volume lies deeper than a piece's rim reaches while it tips over the slot's edge: only a
 /// piece that falls in enters it, and once in it cannot climb back out and enter again.

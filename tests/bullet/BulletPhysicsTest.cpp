@@ -309,6 +309,31 @@ TEST_F(BulletScene, CoinsRideAMovingTableUntilAWallStopsThem) {
   EXPECT_GT(first.y, 0.4f) << "still on the table";
 }
 
+// A coin wedged between a wall and a coin pushed at it cannot move: once it has shown that, a steady push no
+// longer wakes it, while a much harder one still does.
+TEST_F(BulletScene, WedgedCoinStandsASteadyPushFrozen) {
+  Add("wall", Box(BodyType::Static, {0.2f, 1.0f, 2.0f}), {-1.2f, 0.5f, 0.0f});
+  Object& wedged = Add("wedged", Coin(), {-1.0f + 0.36f, 0.05f, 0.0f});
+  Object& pushed = Add("pushed", Coin(), {-1.0f + 0.36f + 0.72f, 0.05f, 0.0f});
+  Step(180);
+  ASSERT_EQ(GetBulletStats(scene->GetPhysics()).frozen, 2);
+  // Less its own friction, the pushed coin presses on the wedged one with about its weight.
+  auto press = [&](float inForce, int inFrames) {
+    int bothAwake = 0;
+    for (int i = 0; i < inFrames; ++i) {
+      pushed.AddForce({-inForce, 0.0f, 0.0f});
+      Step(1);
+      bothAwake += GetBulletStats(scene->GetPhysics()).awake == 2 ? 1 : 0;
+    }
+    return bothAwake;
+  };
+  press(15.0f, 60);
+  const Vec3 rest = wedged.GetWorldPosition();
+  EXPECT_EQ(press(15.0f, 120), 0) << "the wedged coin was woken again by the push it stood";
+  EXPECT_LT(glm::distance(wedged.GetWorldPosition(), rest), 0.003f);
+  EXPECT_GT(press(60.0f, 30), 0) << "a push four times as hard wakes it";
+}
+
 // Coins dropped in a heap come to rest: after a few seconds every one holds still frame after frame (frozen
 // or asleep), none sank into the floor, and the world reports them at rest.
 TEST_F(BulletScene, CoinPileSettlesAndSleeps) {

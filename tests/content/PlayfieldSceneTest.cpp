@@ -308,6 +308,33 @@ TEST_F(PlayfieldSceneTest, ACoinThroughTheStartHoleFilesOneReservationAsItLeaves
   EXPECT_EQ(bank->GetCoinAmount(), credit) << "the start hole credits nothing";
 }
 
+// A coin on edge against the slot's front wall as the table comes to the end of its stroke: the face stops
+// farther from that wall than a coin is thick, so the coin drops into the bin instead of being jammed.
+TEST_F(PlayfieldSceneTest, TheTableNeverJamsACoinAgainstTheStartHolesFrontWall) {
+  const float fullStroke = kPusherFrontZ - kPusherAmplitude;
+  float before = PusherFront();
+  for (int i = 0; i < 600; ++i) {
+    run.Step(1, kFrame);
+    const bool advancing = PusherFront() < before;
+    before = PusherFront();
+    if (advancing && PusherFront() < fullStroke + 0.04f) break;
+  }
+  ASSERT_LT(PusherFront(), fullStroke + 0.04f);
+  const Quat onEdge = glm::angleAxis(1.5708f, Vec3(1.0f, 0.0f, 0.0f));
+  Object& coin =
+      scene->Instantiate(*coinTemplate, {0.0f, 0.05f, kStartHoleFrontZ + kCoinHalfHeight + 0.005f}, onEdge);
+  const ObjectHandle handle = coin.GetHandle();
+  for (int i = 0; i < 90 && scene->Resolve(handle) != nullptr; ++i) {
+    run.Step(1, kFrame);
+    // Rounding and the solver's slack allow a centimetre either side.
+    const float z = coin.GetWorldPosition().z;
+    ASSERT_GT(z - kCoinHalfHeight, kStartHoleFrontZ - 0.01f) << "pressed into the wall, frame " << i;
+    ASSERT_LT(z + kCoinHalfHeight, PusherFront() + 0.01f) << "pressed into the table's face, frame " << i;
+  }
+  EXPECT_EQ(scene->Resolve(handle), nullptr) << "the bin below the hole takes the coin";
+  EXPECT_EQ(ledger.exits[Exit::StartHole], 1);
+}
+
 TEST_F(PlayfieldSceneTest, StartHoleFilesEachPieceWithItsObjectType) {
   Object* hole = scene->Find("StartHole");
   ASSERT_NE(hole, nullptr);

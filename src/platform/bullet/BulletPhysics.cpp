@@ -46,6 +46,12 @@ constexpr btScalar kBorne = 0.8f;
 constexpr btScalar kWakeSpeed = 0.3f;
 constexpr btScalar kWakeDepth = 0.005f;
 constexpr btScalar kWakePush = 0.5f;
+/// A piece woken by a push that then held still (moved less than kStoodDrift) was held by more than its own
+/// friction (wedged in the pile, against a wall): frozen again, it stands pushes up to kStoodMargin times as
+/// hard without waking, until it moves. In a restless heap half the pushes were of this kind, each waking a
+/// piece for kFreezeDelay for nothing. What comes at it fast or presses into it still wakes it.
+constexpr btScalar kStoodDrift = 0.003f;
+constexpr btScalar kStoodMargin = 1.5f;
 /// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
 /// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
 /// clamped to it.
@@ -105,6 +111,11 @@ struct Body {
   btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
   btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
   btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
+  /// Sideways pushes, as multiples of the load that held the piece; 0 for none.
+  btScalar push = 0.0f;     ///< frozen, this substep: the strongest it could not stand
+  btScalar wokenBy = 0.0f;  ///< free: the push that woke it
+  btScalar stood = 0.0f;    ///< frozen: the push it stood when last woken by one
+  btVector3 wakePlace{0.0f, 0.0f, 0.0f};
 };
 
 /// Static, kinematic and frozen bodies are held: the solver does not move them.
@@ -558,9 +569,12 @@ void BulletWorld::ScanContacts() {
     if (Held(*a) != Held(*b) && (a->frozen || b->frozen)) {
       Body& frozen = a->frozen ? *a : *b;
       const Body& other = a->frozen ? *b : *a;
+      const btScalar push = sideways / (downward + frozen.mass * -kGravity * kSubstep);
       if (other.rigid->isActive() && !other.trigger &&
-          sideways > kWakePush * (downward + frozen.mass * -kGravity * kSubstep))
-        mToWake.push_back(&frozen);
+          push > std::max(kWakePush, kStoodMargin * frozen.stood)) {
+        if (frozen.push == 0.0f) mToWake.push_back(&frozen);
+        frozen.push = std::max(frozen.push, push);
+      }
     }
     const bool trigger = a->trigger || b->trigger;
     if (!trigger && !a->reportCollisions && !b->reportCollisions) continue;
@@ -612,8 +626,14 @@ void BulletWorld::ScanContacts() {
     }
   }
   mTouches.swap(mNextTouches);
-  for (Body* body : mToWake)
+  for (Body* body : mToWake) {
+    const btScalar push = body->push;
+    body->push = 0.0f;
+    if (!body->frozen) continue;
     Wake(*body);
+    body->wokenBy = push;
+    body->wakePlace = body->rigid->getWorldTransform().getOrigin();
+  }
   mToWake.clear();
 }
 
@@ -634,6 +654,10 @@ void BulletWorld::Freeze(Body& ioBody, const Body* inCarrier) {
   }
   ioBody.frozen = true;
   ioBody.carrier = inCarrier;
+  const bool stoodStill =
+      (rigid.getWorldTransform().getOrigin() - ioBody.wakePlace).length2() < kStoodDrift * kStoodDrift;
+  ioBody.stood = stoodStill ? ioBody.wokenBy : 0.0f;
+  ioBody.wokenBy = 0.0f;
 }
 
 void BulletWorld::Wake(Body& ioBody) {
@@ -647,6 +671,7 @@ void BulletWorld::Wake(Body& ioBody) {
   ioBody.frozen = false;
   ioBody.carrier = nullptr;
   ioBody.restTime = 0.0f;
+  ioBody.wokenBy = 0.0f;
 }
 
 void BulletWorld::FreezeResting(float inElapsed) {
