@@ -334,6 +334,20 @@ TEST_F(BulletScene, WedgedCoinStandsASteadyPushFrozen) {
   EXPECT_GT(press(60.0f, 30), 0) << "a push four times as hard wakes it";
 }
 
+// A coin spun on its rim runs down within seconds and lies flat, as a real one does, instead of spinning on
+// for ever.
+TEST_F(BulletScene, SpunCoinComesToRestFlat) {
+  Object& coin = scene->CreateObject("coin");
+  coin.SetWorldPosition({0.0f, 0.36f, 0.0f});
+  coin.SetWorldRotation(glm::angleAxis(1.45f, Vec3(1.0f, 0.0f, 0.0f)));
+  coin.SetBody(Coin());
+  scene->FinishCreation(coin);
+  coin.AddTorque({0.0f, 20.0f, 0.0f});
+  Step(600);
+  EXPECT_EQ(GetBulletStats(scene->GetPhysics()).awake, 0) << "still spinning after 10 s";
+  EXPECT_GT(std::abs((coin.GetWorldRotation() * Vec3(0.0f, 1.0f, 0.0f)).y), 0.99f);
+}
+
 // Coins dropped in a heap come to rest: after a few seconds every one holds still frame after frame (frozen
 // or asleep), none sank into the floor, and the world reports them at rest.
 TEST_F(BulletScene, CoinPileSettlesAndSleeps) {

@@ -52,6 +52,9 @@ constexpr btScalar kWakePush = 0.5f;
 /// piece for kFreezeDelay for nothing. What comes at it fast or presses into it still wakes it.
 constexpr btScalar kStoodDrift = 0.003f;
 constexpr btScalar kStoodMargin = 1.5f;
+/// A disc that rolls or wobbles on its rim loses nothing to Bullet's contacts and would wobble on for ever;
+/// the pressure on it resists rolling as if acting kRollingResistance (units) off its contact point.
+constexpr btScalar kRollingResistance = 0.01f;
 /// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
 /// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
 /// clamped to it.
@@ -222,6 +225,8 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
   void BeforeSolve() override;
   void ScanContacts();
+  /// Slows a free disc rolling or wobbling on its rim by the pressure inPressed (an impulse) it bears.
+  void ResistRolling(Body& ioBody, btScalar inPressed);
   /// Notes what a contact with inOther means for a free piece's rest.
   void Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt);
   void Freeze(Body& ioBody, const Body* inCarrier);
@@ -546,16 +551,20 @@ void BulletWorld::ScanContacts() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
+    btScalar pressed = 0.0f;
     btScalar sideways = 0.0f;
     btScalar downward = 0.0f;
     btScalar upward = 0.0f;  ///< how much A lies on B: the normal points from B to A
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       const btVector3& normal = point.m_normalWorldOnB;
+      pressed += point.m_appliedImpulse;
       sideways += point.m_appliedImpulse * std::sqrt(normal.x() * normal.x() + normal.z() * normal.z());
       downward += point.m_appliedImpulse * std::abs(normal.y());
       upward += normal.y();
     }
+    ResistRolling(*a, pressed);
+    ResistRolling(*b, pressed);
     upward /= static_cast<btScalar>(manifold->getNumContacts());
     const bool aOnB = upward > 0.5f;
     const bool bOnA = upward < -0.5f;
@@ -635,6 +644,20 @@ void BulletWorld::ScanContacts() {
     body->wakePlace = body->rigid->getWorldTransform().getOrigin();
   }
   mToWake.clear();
+}
+
+void BulletWorld::ResistRolling(Body& ioBody, btScalar inPressed) {
+  if (!ioBody.round || Held(ioBody) || inPressed <= 0.0f) return;
+  btRigidBody& rigid = *ioBody.rigid;
+  const btVector3 axis = rigid.getWorldTransform().getBasis().getColumn(1);
+  const btVector3 spin = rigid.getAngularVelocity();
+  const btScalar axial = spin.dot(axis);
+  const btVector3 rolling = spin - axis * axial;
+  const btScalar rate = rolling.length();
+  if (rate < SIMD_EPSILON) return;
+  // The torque's arm is kRollingResistance; the inertia is the one about a diameter.
+  const btScalar slowed = kRollingResistance * inPressed / ioBody.inertia.x();
+  rigid.setAngularVelocity(axis * axial + rolling * (std::max(0.0f, rate - slowed) / rate));
 }
 
 void BulletWorld::Freeze(Body& ioBody, const Body* inCarrier) {
