@@ -321,13 +321,15 @@ TEST_F(PlayfieldSceneTest, TheTableNeverJamsACoinAgainstTheStartHolesFrontWall) 
   }
   ASSERT_LT(PusherFront(), fullStroke + 0.04f);
   const Quat onEdge = glm::angleAxis(1.5708f, Vec3(1.0f, 0.0f, 0.0f));
-  Object& coin =
-      scene->Instantiate(*coinTemplate, {0.0f, 0.05f, kStartHoleFrontZ + kCoinHalfHeight + 0.005f}, onEdge);
-  const ObjectHandle handle = coin.GetHandle();
-  for (int i = 0; i < 90 && scene->Resolve(handle) != nullptr; ++i) {
+  const ObjectHandle handle =
+      scene->Instantiate(*coinTemplate, {0.0f, 0.05f, kStartHoleFrontZ + kCoinHalfHeight + 0.005f}, onEdge)
+          .GetHandle();
+  for (int i = 0; i < 90; ++i) {
     run.Step(1, kFrame);
+    const Object* falling = scene->Resolve(handle);
+    if (falling == nullptr) break;
     // Rounding and the solver's slack allow a centimetre either side.
-    const float z = coin.GetWorldPosition().z;
+    const float z = falling->GetWorldPosition().z;
     ASSERT_GT(z - kCoinHalfHeight, kStartHoleFrontZ - 0.01f) << "pressed into the wall, frame " << i;
     ASSERT_LT(z + kCoinHalfHeight, PusherFront() + 0.01f) << "pressed into the table's face, frame " << i;
   }
