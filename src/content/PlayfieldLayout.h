@@ -55,9 +55,9 @@ inline constexpr float kBoardFriction = 0.2f;
 
 // The start hole: a slot in the floor under the front end of the pusher's sweep, a little wider and deeper
 // than a coin, so a piece passes it whichever way it turns and none can wedge across it. The table's face
-// stops short of the slot's front wall by more than a coin's thickness, so it never jams a piece on edge
-// against that wall; pieces it pushes over the slot fall through the start-hole volume into a bin below,
-// which removes them.
+// stops short of the slot's front wall by more than a coin's thickness, so it never presses a piece standing
+// on edge into that wall (one leaning across the gap it may hold until it draws back); pieces it pushes over
+// the slot fall through the start-hole volume into a bin below, which removes them.
 inline constexpr float kStartHoleMinX = -0.38f;
 inline constexpr float kStartHoleMaxX = 0.38f;
 inline constexpr float kStartHoleFrontZ = kPusherFrontZ - kPusherAmplitude - 0.1f;

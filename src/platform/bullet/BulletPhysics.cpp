@@ -115,10 +115,10 @@ struct Body {
   btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
   btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
   /// Sideways pushes, as multiples of the load that held the piece; 0 for none.
-  btScalar push = 0.0f;     ///< frozen, this substep: the strongest it could not stand
-  btScalar wokenBy = 0.0f;  ///< free: the push that woke it
-  btScalar stood = 0.0f;    ///< frozen: the push it stood when last woken by one
-  btVector3 wakePlace{0.0f, 0.0f, 0.0f};
+  btScalar push = 0.0f;                   ///< frozen, this substep: the strongest it could not stand
+  btScalar wokenBy = 0.0f;                ///< free: the push that woke it
+  btScalar stood = 0.0f;                  ///< frozen: the push it stood when last woken by one
+  btVector3 wakePlace{0.0f, 0.0f, 0.0f};  ///< where a push woke it
 };
 
 /// Static, kinematic and frozen bodies are held: the solver does not move them.
