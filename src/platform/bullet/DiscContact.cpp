@@ -43,6 +43,31 @@ btVector3 RimPoint(const Disc& inDisc, const btVector3& inAxisY, btScalar inAngl
   return inDisc.centre + (inDisc.axisX * std::cos(inAngle) + inAxisY * std::sin(inAngle)) * inDisc.radius;
 }
 
+/// Narrows [ioLow, ioHigh] about a minimum of inValue by inSteps golden sections.
+template <class Value>
+void GoldenSections(Value&& inValue, int inSteps, btScalar& ioLow, btScalar& ioHigh) {
+  constexpr btScalar golden = 0.618034f;
+  btScalar left = ioHigh - golden * (ioHigh - ioLow);
+  btScalar right = ioLow + golden * (ioHigh - ioLow);
+  btScalar leftValue = inValue(left);
+  btScalar rightValue = inValue(right);
+  for (int i = 0; i < inSteps; ++i) {
+    if (leftValue < rightValue) {
+      ioHigh = right;
+      right = left;
+      rightValue = leftValue;
+      left = ioHigh - golden * (ioHigh - ioLow);
+      leftValue = inValue(left);
+    } else {
+      ioLow = left;
+      left = right;
+      leftValue = rightValue;
+      right = ioLow + golden * (ioHigh - ioLow);
+      rightValue = inValue(right);
+    }
+  }
+}
+
 /// The rim point of the disc with the smallest distance to a convex set: the best of a ring of samples,
 /// refined. Returns that distance.
 template <class Closest>
@@ -83,7 +108,6 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
     return (outOther - outRim).length2();
   };
   constexpr btScalar step = kTwoPi / kRimSamples;
-  constexpr btScalar golden = 0.618034f;
   btScalar best = BT_LARGE_FLOAT;
   btVector3 rim;
   btVector3 other;
@@ -95,25 +119,8 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
       continue;
     btScalar low = step * static_cast<btScalar>(dip - 1);
     btScalar high = step * static_cast<btScalar>(dip + 1);
-    btScalar left = high - golden * (high - low);
-    btScalar right = low + golden * (high - low);
-    btScalar leftValue = distance2(left, rim, other);
-    btScalar rightValue = distance2(right, rim, other);
-    for (int i = 0; i < kRimRefinements; ++i) {
-      if (leftValue < rightValue) {
-        high = right;
-        right = left;
-        rightValue = leftValue;
-        left = high - golden * (high - low);
-        leftValue = distance2(left, rim, other);
-      } else {
-        low = left;
-        left = right;
-        leftValue = rightValue;
-        right = low + golden * (high - low);
-        rightValue = distance2(right, rim, other);
-      }
-    }
+    GoldenSections([&](btScalar inAngle) { return distance2(inAngle, rim, other); }, kRimRefinements, low,
+                   high);
     const btScalar refined = distance2(0.5f * (low + high), rim, other);
     if (refined < best) {
       best = refined;
@@ -162,28 +169,9 @@ void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&&
     const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
     return (inClosest(rim) - rim).length2();
   };
-  constexpr btScalar golden = 0.618034f;
   btScalar low = middle - 0.25f * kTwoPi;
   btScalar high = middle + 0.25f * kTwoPi;
-  btScalar left = high - golden * (high - low);
-  btScalar right = low + golden * (high - low);
-  btScalar leftValue = distance2(left);
-  btScalar rightValue = distance2(right);
-  for (int i = 0; i < kGuessRefinements; ++i) {
-    if (leftValue < rightValue) {
-      high = right;
-      right = left;
-      rightValue = leftValue;
-      left = high - golden * (high - low);
-      leftValue = distance2(left);
-    } else {
-      low = left;
-      left = right;
-      leftValue = rightValue;
-      right = low + golden * (high - low);
-      rightValue = distance2(right);
-    }
-  }
+  GoldenSections(distance2, kGuessRefinements, low, high);
   const btScalar angle = 0.5f * (low + high);
   outOnRim = inDisc.centre + axisX * std::cos(angle) + axisY * std::sin(angle);
   outOnOther = inClosest(outOnRim);
