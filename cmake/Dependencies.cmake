@@ -1,4 +1,8 @@
-# Every library comes from Debian packages that scripts/setup installs.
+# Every library comes from Debian packages that scripts/setup installs (for the browser, scripts/web).
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

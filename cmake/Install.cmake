@@ -5,6 +5,10 @@ include(GNUInstallDirs)
 add_executable(velmora_draw_icon ${PROJECT_SOURCE_DIR}/data/DrawIcon.cpp)
 target_link_libraries(velmora_draw_icon PRIVATE velmora_options)
 target_include_directories(velmora_draw_icon SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+if(EMSCRIPTEN)
+  # Run under node at build time, writing into the build folder.
+  target_link_options(velmora_draw_icon PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node)
+endif()
 
 set(velmora_icon_sizes 48 64 128 256 512)
 set(velmora_icons)
@@ -21,7 +25,7 @@ add_custom_target(velmora_icons ALL DEPENDS ${velmora_icons})
 install(FILES ${PROJECT_SOURCE_DIR}/data/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # Installs the build into a scratch prefix and checks that every file lands where it belongs.
-if(VELMORA_BUILD_TESTS)
+if(VELMORA_BUILD_TESTS AND NOT EMSCRIPTEN)
   add_test(NAME install.tree
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-check
                    "-DICON_SIZES=${velmora_icon_sizes}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckInstall.cmake)

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <type_traits>
 
 namespace velmora {
 
@@ -9,9 +11,21 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& inText, T& outValue) {
-  const char* end = inText.data() + inText.size();
-  auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
-  return ec == std::errc() && ptr == end && !inText.empty();
+  if constexpr (std::is_floating_point_v<T>) {
+    // strtod rather than from_chars: the browser build's libc++ has no floating-point from_chars. Like
+    // from_chars, no leading blank or plus sign and nothing after the number.
+    if (inText.empty() || inText.front() == '+' || std::isspace(static_cast<unsigned char>(inText.front())))
+      return false;
+    char* stop = nullptr;
+    const double value = std::strtod(inText.c_str(), &stop);
+    if (stop != inText.c_str() + inText.size()) return false;
+    outValue = static_cast<T>(value);
+    return true;
+  } else {
+    const char* end = inText.data() + inText.size();
+    auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
+    return ec == std::errc() && ptr == end && !inText.empty();
+  }
 }
 
 bool ParseClick(const std::string& inText, ScriptedClick& outClick) {

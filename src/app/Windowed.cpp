@@ -10,7 +10,47 @@
 #include "platform/sdl/FrameClock.h"
 #include "platform/ui/UiRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "bank/CoinHolder.h"
+#endif
+
 namespace velmora {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In a browser the page's animation frames drive the game: main returns and the game lives on here.
+struct PageGame {
+  std::unique_ptr<WindowedGame> game;
+  FrameClock clock;
+};
+PageGame* gPageGame = nullptr;
+
+void PageFrame(void* ioPageGame) {
+  PageGame& page = *static_cast<PageGame*>(ioPageGame);
+  if (!page.game->HandleEvents() || !page.game->Frame(page.clock.Tick())) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// Called by the page (web/velmora-pre.js) when it is hidden or closed, and on the browser's back gesture.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_leave() {
+  if (gPageGame != nullptr) gPageGame->game->Leave();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_back() {
+  if (gPageGame != nullptr) gPageGame->game->PressBack();
+}
+
+// The coins in the bank of the scene playing, -1 in a scene without one: what the page's test watches.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_bank_coins() {
+  if (gPageGame == nullptr) return -1;
+  const CoinHolder* bank = gPageGame->game->GetEngine().GetScene()->FindComponent<CoinHolder>();
+  return bank != nullptr ? bank->GetCoinAmount() : -1;
+}
+#endif
 
 int RunWindowed(const Options& inOptions) {
   WindowedGameDef def;
@@ -23,10 +63,15 @@ int RunWindowed(const Options& inOptions) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  gPageGame = new PageGame{std::move(game), FrameClock()};
+  emscripten_set_main_loop_arg(PageFrame, gPageGame, 0, false);
+#else
   FrameClock clock;
   do {
     clock.WaitForFrame(1.0 / 60.0);
   } while (game->HandleEvents() && game->Frame(clock.Tick()));
+#endif
   return 0;
 }
 

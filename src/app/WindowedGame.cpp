@@ -14,19 +14,33 @@
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/openal/OpenAlAudio.h"
-#include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebApp.h"
+#include "platform/web/WebPage.h"
+#else
+#include "platform/sdl/DesktopApp.h"
+#endif
 
 namespace velmora {
 
 namespace {
 
-const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
+#ifdef __EMSCRIPTEN__
+using GameApp = WebApp;
+#else
+using GameApp = DesktopApp;
+#endif
 
 }  // namespace
+
+const std::vector<std::string>& GameScenes() {
+  static const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
+  return kGameScenes;
+}
 
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes) {
@@ -59,7 +73,7 @@ struct WindowedGame::State {
   Log log;
   std::unique_ptr<SeededRandom> random;
   std::unique_ptr<KeyValueStore> store;
-  DesktopApp app;
+  GameApp app;
   std::unique_ptr<AudioOutput> audio;
   HouseBannerService banners;
   std::unique_ptr<Window> window;
@@ -83,15 +97,18 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
     state->audio = MakeOpenAlOutput(state->log);
   else
     state->audio = std::make_unique<RecordingAudio>();
-  if (inDef.persistent)
+  if (inDef.persistent) {
     state->store = OpenProgressStore(ResolveDataDir(inDef.dataDir), state->log);
-  else
+#ifdef __EMSCRIPTEN__
+    state->store = SyncedToPageStorage(std::move(state->store));
+#endif
+  } else
     state->store = std::make_unique<MemoryStore>();
 
   const std::function<void(Engine&)> registerScenes =
       inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
   const std::set<char32_t> characters =
-      GameCharacters(registerScenes, inDef.textScenes.empty() ? kGameScenes : inDef.textScenes);
+      GameCharacters(registerScenes, inDef.textScenes.empty() ? GameScenes() : inDef.textScenes);
 
   WindowDef window;
   window.width = inDef.width;
@@ -175,6 +192,14 @@ bool WindowedGame::Frame(float inFrameTime, bool inPresent) {
     return false;
   }
   return true;
+}
+
+void WindowedGame::Leave() {
+  mState->Leave();
+}
+
+void WindowedGame::PressBack() {
+  mState->engine->GetInput().backKeyDown = true;
 }
 
 void WindowedGame::Draw(bool inPresent) {

@@ -52,6 +52,11 @@ class WindowedGame {
   bool HandleEvents();
   /// Runs one frame of the game and draws it; false once the game has asked to quit (after saving).
   bool Frame(float inFrameTime, bool inPresent = true);
+  /// The app goes to the background or is closed: the scene saves and the store is flushed, as on every
+  /// way out.
+  void Leave();
+  /// The phone's back key, read by the next frame.
+  void PressBack();
   /// Draws the scene as it stands, without running a frame of the game.
   void Draw(bool inPresent = true);
   /// A tap at a window point, read by the next HandleEvents.
@@ -72,6 +77,9 @@ class WindowedGame {
   explicit WindowedGame(std::unique_ptr<State> inState);
   std::unique_ptr<State> mState;
 };
+
+/// The game's own scenes, whose texts the fonts are made for.
+const std::vector<std::string>& GameScenes();
 
 /// Every character the texts of the scenes hold in the nine languages: each scene is built once per language
 /// on headless services, the way it starts in play, and run for one frame.

@@ -21,6 +21,18 @@ class AppServices {
   virtual void KeepScreenAwake() = 0;
 };
 
+/// What the windowed builds share: they report the phone platform, so that every back-key rule of the game
+/// holds, and a quit is kept for the frame loop to see.
+class PhoneAppServices : public AppServices {
+ public:
+  void Quit() override { mQuitRequested = true; }
+  PlatformKind Platform() override { return PlatformKind::Android; }
+  bool IsQuitRequested() const { return mQuitRequested; }
+
+ private:
+  bool mQuitRequested = false;
+};
+
 /// Whether an address is one we hand to a browser: http or https, a host, no control characters.
 bool IsWebAddress(std::string_view inUrl);
 

@@ -11,6 +11,8 @@ struct Touch {
   int fingerId = 0;
   Vec2 position{0.0f, 0.0f};
   bool beganOverUi = false;  ///< set by the engine before the frame's control actions run
+  bool wentDown = false;     ///< the finger went down in this frame
+  bool lifted = false;  ///< the finger went up in this frame, after going down in it; gone after the frame
 };
 
 /// The input of the current frame. The driver (window or headless script) fills it before the frame; the
@@ -25,6 +27,13 @@ struct InputState {
   bool leftArrowHeld = false;  ///< the left-arrow key is held
   bool releaseTouchesAfterFrame = false;
 
+  /// A finger went down. The first finger on the screen is the primary pointer.
+  void PressTouch(int inFingerId, Vec2 inPosition);
+  void MoveTouch(int inFingerId, Vec2 inPosition);
+  /// A finger went up. One that went down in this same frame stays until the frame has seen it, so a quick
+  /// tap between two frames still counts.
+  void LiftTouch(int inFingerId);
+
   /// A one-frame touch at a screen position: pointer down, one finger, lifted after the frame.
   void Tap(Vec2 inPosition, int inFingerId = 0) {
     pointerDown = true;
@@ -33,12 +42,7 @@ struct InputState {
     releaseTouchesAfterFrame = true;
   }
 
-  void EndFrame() {
-    pointerDown = false;
-    backKeyDown = false;
-    if (releaseTouchesAfterFrame) touches.clear();
-    releaseTouchesAfterFrame = false;
-  }
+  void EndFrame();
 };
 
 }  // namespace velmora

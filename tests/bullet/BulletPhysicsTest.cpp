@@ -53,7 +53,7 @@ BodyDef Coin() {
 class BulletScene : public ::testing::Test {
  protected:
   BulletScene() : engine(nullptr, [] { return MakeBulletPhysics(); }) {
-    scene = &engine.Load("Physics", [this](Scene& ioScene) {
+    scene = &engine.Load("Physics", [](Scene& ioScene) {
       Object& floor = ioScene.CreateObject("floor");
       floor.SetWorldPosition({0.0f, -0.5f, 0.0f});
       floor.SetBody(Box(BodyType::Static, {10.0f, 0.5f, 10.0f}));

@@ -111,7 +111,7 @@ TEST_F(ExplanationTest, EqualPercentagesShowBothPicturesInBothRows) {
 
 TEST(ExplanationDeathTest, ZeroDivisorIsAFaultOfTheTable) {
   Explanation page;
-  EXPECT_DEATH(page.Fractionalization(0, 100), "positive");
+  EXPECT_DEATH_IF_SUPPORTED(page.Fractionalization(0, 100), "positive");
 }
 
 }  // namespace

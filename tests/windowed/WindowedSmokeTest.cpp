@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -241,6 +242,71 @@ TEST(WindowedSmokeTest, DrawCallsDoNotGrowWithThePieces) {
   EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), 1000);
   EXPECT_EQ(many.instances, 1001);
   EXPECT_EQ(many.drawCalls, few.drawCalls);
+}
+
+/// One finger going down or up at a canvas point, as the system delivers it to the window.
+struct Finger {
+  bool down;
+  SDL_FingerID id;
+  Vec2 canvas;
+};
+
+void PostFinger(WindowedGame& ioGame, const Finger& inFinger) {
+  const Vec2 window = CanvasToWindow(ioGame, inFinger.canvas);
+  SDL_Event event{};
+  event.type = inFinger.down ? SDL_FINGERDOWN : SDL_FINGERUP;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = inFinger.id;
+  event.tfinger.x = window.x / static_cast<float>(ioGame.GetWindow().GetWidth());
+  event.tfinger.y = window.y / static_cast<float>(ioGame.GetWindow().GetHeight());
+  SDL_PushEvent(&event);
+}
+
+// Phones deliver a quick tap's touch-start and touch-end between two frames; the frame after must still see
+// the touch, on the field and on a control alike.
+TEST(WindowedSmokeTest, EveryTapCountsWhateverFramesItsEventsFallBetween) {
+  WindowedGameDef def;
+  def.scene = "GameScene";
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 60);
+  Scene& scene = *game->GetEngine().GetScene();
+  Object* settingsButton = scene.Find("ConfigButton");
+  Object* settingsPanel = scene.Find("ConfigPanel");
+  ASSERT_NE(settingsButton, nullptr);
+  ASSERT_NE(settingsPanel, nullptr);
+  const UiRect& rect = settingsButton->GetUi()->rect;
+  const Vec2 button{rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
+  const Vec2 field{200.0f, 560.0f};
+  const Vec2 otherField{340.0f, 560.0f};
+  struct Case {
+    std::vector<std::vector<Finger>> frames;  ///< the events that arrive before each frame
+    int coins;
+    bool settingsOpen;
+    const char* reason;
+  };
+  // The settings case comes last: its panel stays open.
+  const Case cases[] = {
+      {{{{true, 7, field}, {false, 7, field}}}, 1, false, "down and up between the same two frames"},
+      {{{{true, 7, field}}, {{false, 7, field}}}, 1, false, "down in one frame, up in the next"},
+      {{{{true, 7, field}}, {}, {}, {{false, 7, field}}}, 1, false, "held across frames"},
+      {{{{true, 7, field}, {true, 8, otherField}, {false, 7, field}, {false, 8, otherField}}},
+       2,
+       false,
+       "two fingers tapping between the same two frames"},
+      {{{{true, 7, button}, {false, 7, button}}}, 0, true, "a tap on the settings button between two frames"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(settingsPanel->IsActive()) << c.reason;
+    const size_t before = Coins(scene).size();
+    for (const std::vector<Finger>& frame : c.frames) {
+      for (const Finger& finger : frame)
+        PostFinger(*game, finger);
+      RunFrames(*game, 1);
+    }
+    RunFrames(*game, 10);
+    EXPECT_EQ(Coins(scene).size() - before, static_cast<size_t>(c.coins)) << c.reason;
+    EXPECT_EQ(settingsPanel->IsActive(), c.settingsOpen) << c.reason;
+  }
 }
 
 }  // namespace

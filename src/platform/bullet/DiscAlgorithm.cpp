@@ -9,6 +9,8 @@
 #include <LinearMath/btPoolAllocator.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
+
 #include "platform/Assert.h"
 #include "platform/bullet/DiscContact.h"
 

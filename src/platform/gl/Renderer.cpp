@@ -1,7 +1,11 @@
 #include "platform/gl/Renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -21,7 +25,14 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kMeshVertexShader = R"(#version 330 core
+// One set of shaders serves both APIs; only the version line and the precision that GL ES asks for differ.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -56,7 +67,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragmentShader = R"(#version 330 core
+constexpr const char* kMeshFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
@@ -92,7 +103,7 @@ void main() {
 }
 )";
 
-constexpr const char* kBackgroundVertexShader = R"(#version 330 core
+constexpr const char* kBackgroundVertexShader = R"(
 out float vHeight;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -101,7 +112,7 @@ void main() {
 }
 )";
 
-constexpr const char* kBackgroundFragmentShader = R"(#version 330 core
+constexpr const char* kBackgroundFragmentShader = R"(
 in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -111,7 +122,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleVertexShader = R"(#version 330 core
+constexpr const char* kParticleVertexShader = R"(
 layout(location = 0) in vec4 iCentre;
 layout(location = 1) in vec4 iColor;
 layout(location = 2) in vec2 iSpin;
@@ -132,7 +143,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragmentShader = R"(#version 330 core
+constexpr const char* kParticleFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
@@ -168,7 +179,8 @@ struct GpuMesh {
 
 GLuint Compile(GLenum inKind, const char* inSource, std::string& outError) {
   const GLuint shader = glCreateShader(inKind);
-  glShaderSource(shader, 1, &inSource, nullptr);
+  const char* parts[] = {kShaderHeader, inSource};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -482,7 +494,7 @@ void Renderer::BeginFrame(int inWidth, int inHeight) {
   glViewport(0, 0, mState->targetWidth, mState->targetHeight);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL declares no calling convention for its entry points.
+#define ALC_APIENTRY
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +275,12 @@ std::unique_ptr<AudioOutput> MakeOpenAlOutput(Log& ioLog, std::string_view inDev
 }
 
 std::unique_ptr<LoopbackAudio> MakeOpenAlLoopback(Log& ioLog, int inSampleRate) {
+#ifdef __EMSCRIPTEN__
+  // The browser's OpenAL plays through Web Audio and has no loopback device.
+  static_cast<void>(inSampleRate);
+  ioLog.Write("sound: this OpenAL has no loopback device");
+  return nullptr;
+#else
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     ioLog.Write("sound: this OpenAL has no loopback device");
     return nullptr;
@@ -297,6 +308,7 @@ std::unique_ptr<LoopbackAudio> MakeOpenAlLoopback(Log& ioLog, int inSampleRate) 
     return nullptr;
   }
   return std::make_unique<OpenAlOutput>(device, context, render);
+#endif
 }
 
 }  // namespace velmora

@@ -10,6 +10,18 @@
 
 namespace velmora {
 
+/// The part of the window that plays the phone's screen, for one poll.
+struct ScreenArea {
+  Vec2 topLeft{0.0f, 0.0f};
+  Vec2 size{0.0f, 0.0f};
+  Vec2 windowSize{0.0f, 0.0f};
+
+  Vec2 FromWindow(float inX, float inY) const { return Vec2(inX, inY) - topLeft; }
+  bool Contains(Vec2 inPoint) const {
+    return inPoint.x >= 0.0f && inPoint.y >= 0.0f && inPoint.x <= size.x && inPoint.y <= size.y;
+  }
+};
+
 struct Window::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -18,23 +30,15 @@ struct Window::State {
   Vec2 areaTopLeft{0.0f, 0.0f};
   Vec2 areaSize{0.0f, 0.0f};
   std::map<SDL_FingerID, int> fingers;  ///< SDL's finger ids to ours (1, 2, ...)
+
+  ScreenArea Area(int inWindowWidth, int inWindowHeight) const;
+  void ReadMouse(const SDL_Event& inEvent, const ScreenArea& inArea, InputState& ioInput,
+                 WindowEvents& ioEvents);
+  void ReadFinger(const SDL_Event& inEvent, const ScreenArea& inArea, InputState& ioInput,
+                  WindowEvents& ioEvents);
 };
 
 namespace {
-
-void RemoveTouch(InputState& ioInput, int inFingerId) {
-  std::erase_if(ioInput.touches, [&](const Touch& touch) { return touch.fingerId == inFingerId; });
-}
-
-void SetTouch(InputState& ioInput, int inFingerId, Vec2 inPosition) {
-  for (Touch& touch : ioInput.touches) {
-    if (touch.fingerId == inFingerId) {
-      touch.position = inPosition;
-      return;
-    }
-  }
-  ioInput.touches.push_back({inFingerId, inPosition});
-}
 
 int FreeFingerId(const std::map<SDL_FingerID, int>& inFingers) {
   int id = 1;
@@ -44,16 +48,94 @@ int FreeFingerId(const std::map<SDL_FingerID, int>& inFingers) {
   return id;
 }
 
+void ReadAppEvent(const SDL_Event& inEvent, WindowEvents& ioEvents) {
+  if (inEvent.type != SDL_APP_WILLENTERBACKGROUND) ioEvents.quit = true;
+  if (inEvent.type != SDL_QUIT) ioEvents.leaving = true;
+}
+
+void ReadKey(const SDL_Event& inEvent, InputState& ioInput) {
+  const SDL_Keysym& key = inEvent.key.keysym;
+  const bool down = inEvent.type == SDL_KEYDOWN;
+  if (down && inEvent.key.repeat == 0 && (key.sym == SDLK_ESCAPE || key.scancode == SDL_SCANCODE_AC_BACK))
+    ioInput.backKeyDown = true;
+  if (key.sym == SDLK_LEFT) ioInput.leftArrowHeld = down;
+}
+
 }  // namespace
+
+ScreenArea Window::State::Area(int inWindowWidth, int inWindowHeight) const {
+  const Vec2 windowSize(static_cast<float>(inWindowWidth), static_cast<float>(inWindowHeight));
+  if (!areaSet) return {Vec2(0.0f), windowSize, windowSize};
+  return {areaTopLeft, areaSize, windowSize};
+}
+
+void Window::State::ReadMouse(const SDL_Event& inEvent, const ScreenArea& inArea, InputState& ioInput,
+                              WindowEvents& ioEvents) {
+  // Touches arrive as finger events; SDL's mouse copies of them would count twice.
+  const bool motion = inEvent.type == SDL_MOUSEMOTION;
+  if ((motion ? inEvent.motion.which : inEvent.button.which) == SDL_TOUCH_MOUSEID) return;
+  if (!motion && inEvent.button.button != SDL_BUTTON_LEFT) return;
+  const Vec2 position =
+      motion ? inArea.FromWindow(static_cast<float>(inEvent.motion.x), static_cast<float>(inEvent.motion.y))
+             : inArea.FromWindow(static_cast<float>(inEvent.button.x), static_cast<float>(inEvent.button.y));
+  if (inEvent.type == SDL_MOUSEBUTTONDOWN) {
+    if (!inArea.Contains(position)) return;
+    mouseHeld = true;
+    ioInput.PressTouch(0, position);
+    ioEvents.pointer.push_back({PointerEvent::Kind::Down, 0, position});
+    return;
+  }
+  if (!mouseHeld) return;
+  if (motion) {
+    ioInput.MoveTouch(0, position);
+    ioEvents.pointer.push_back({PointerEvent::Kind::Move, 0, position});
+    return;
+  }
+  mouseHeld = false;
+  ioInput.LiftTouch(0);
+  ioEvents.pointer.push_back({PointerEvent::Kind::Up, 0, position});
+}
+
+void Window::State::ReadFinger(const SDL_Event& inEvent, const ScreenArea& inArea, InputState& ioInput,
+                               WindowEvents& ioEvents) {
+  const Vec2 position =
+      inArea.FromWindow(inEvent.tfinger.x * inArea.windowSize.x, inEvent.tfinger.y * inArea.windowSize.y);
+  if (inEvent.type == SDL_FINGERDOWN) {
+    if (!inArea.Contains(position)) return;
+    const int id = FreeFingerId(fingers);
+    fingers[inEvent.tfinger.fingerId] = id;
+    ioInput.PressTouch(id, position);
+    ioEvents.pointer.push_back({PointerEvent::Kind::Down, id, position});
+    return;
+  }
+  auto found = fingers.find(inEvent.tfinger.fingerId);
+  if (found == fingers.end()) return;
+  const int id = found->second;
+  if (inEvent.type == SDL_FINGERMOTION) {
+    ioInput.MoveTouch(id, position);
+    ioEvents.pointer.push_back({PointerEvent::Kind::Move, id, position});
+    return;
+  }
+  fingers.erase(found);
+  ioInput.LiftTouch(id);
+  ioEvents.pointer.push_back({PointerEvent::Kind::Up, id, position});
+}
 
 std::unique_ptr<Window> Window::Open(const WindowDef& inDef, std::string& outError) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     outError = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, which is GL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -97,110 +179,31 @@ Window::~Window() {
 
 WindowEvents Window::Poll(InputState& ioInput) {
   WindowEvents events;
-  State& s = *mState;
-  const Vec2 size =
-      s.areaSet ? s.areaSize : Vec2(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
-  ioInput.screenWidth = static_cast<int>(std::lround(size.x));
-  ioInput.screenHeight = static_cast<int>(std::lround(size.y));
-  // Window points to the screen area's, and whether a point lies on the area.
-  auto onScreen = [&](float inX, float inY) {
-    return Vec2(inX, inY) - (s.areaSet ? s.areaTopLeft : Vec2(0.0f));
-  };
-  auto inside = [&](Vec2 inPoint) {
-    return inPoint.x >= 0.0f && inPoint.y >= 0.0f && inPoint.x <= size.x && inPoint.y <= size.y;
-  };
-  bool mouseWentDown = false;
+  const ScreenArea area = mState->Area(GetWidth(), GetHeight());
+  ioInput.screenWidth = static_cast<int>(std::lround(area.size.x));
+  ioInput.screenHeight = static_cast<int>(std::lround(area.size.y));
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        events.quit = true;
-        break;
       case SDL_APP_TERMINATING:
-        events.leaving = true;
-        events.quit = true;
-        break;
       case SDL_APP_WILLENTERBACKGROUND:
-        events.leaving = true;
+        ReadAppEvent(event, events);
         break;
       case SDL_KEYDOWN:
-        if (event.key.repeat == 0 &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
-          ioInput.backKeyDown = true;
-        }
-        if (event.key.keysym.sym == SDLK_LEFT) ioInput.leftArrowHeld = true;
-        break;
       case SDL_KEYUP:
-        if (event.key.keysym.sym == SDLK_LEFT) ioInput.leftArrowHeld = false;
+        ReadKey(event, ioInput);
         break;
-      case SDL_MOUSEBUTTONDOWN: {
-        // Touches arrive as finger events; SDL's mouse copies of them would count twice.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        const Vec2 position =
-            onScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        if (!inside(position)) break;
-        mState->mouseHeld = true;
-        mouseWentDown = true;
-        ioInput.pointerDown = true;
-        ioInput.pointerPosition = position;
-        SetTouch(ioInput, 0, position);
-        events.pointer.push_back({PointerEvent::Kind::Down, 0, position});
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONUP:
+        mState->ReadMouse(event, area, ioInput, events);
         break;
-      }
-      case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !mState->mouseHeld) break;
-        const Vec2 position =
-            onScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-        ioInput.pointerPosition = position;
-        SetTouch(ioInput, 0, position);
-        events.pointer.push_back({PointerEvent::Kind::Move, 0, position});
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        mState->ReadFinger(event, area, ioInput, events);
         break;
-      }
-      case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-            !mState->mouseHeld)
-          break;
-        const Vec2 position =
-            onScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        mState->mouseHeld = false;
-        // A click that went down and up between two frames still has to be seen by one frame.
-        if (mouseWentDown)
-          ioInput.releaseTouchesAfterFrame = true;
-        else
-          RemoveTouch(ioInput, 0);
-        events.pointer.push_back({PointerEvent::Kind::Up, 0, position});
-        break;
-      }
-      case SDL_FINGERDOWN: {
-        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
-        if (!inside(position)) break;
-        const int id = FreeFingerId(mState->fingers);
-        mState->fingers[event.tfinger.fingerId] = id;
-        if (mState->fingers.size() == 1) {
-          ioInput.pointerDown = true;
-          ioInput.pointerPosition = position;
-        }
-        SetTouch(ioInput, id, position);
-        events.pointer.push_back({PointerEvent::Kind::Down, id, position});
-        break;
-      }
-      case SDL_FINGERMOTION: {
-        auto found = mState->fingers.find(event.tfinger.fingerId);
-        if (found == mState->fingers.end()) break;
-        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
-        SetTouch(ioInput, found->second, position);
-        events.pointer.push_back({PointerEvent::Kind::Move, found->second, position});
-        break;
-      }
-      case SDL_FINGERUP: {
-        auto found = mState->fingers.find(event.tfinger.fingerId);
-        if (found == mState->fingers.end()) break;
-        const Vec2 position = onScreen(event.tfinger.x * GetWidth(), event.tfinger.y * GetHeight());
-        RemoveTouch(ioInput, found->second);
-        events.pointer.push_back({PointerEvent::Kind::Up, found->second, position});
-        mState->fingers.erase(found);
-        break;
-      }
       default:
         break;
     }

@@ -288,7 +288,12 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(Log& ioLog, const std::set<char32
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+#ifdef __EMSCRIPTEN__
+  constexpr const char* kGlslVersion = "#version 300 es";
+#else
+  constexpr const char* kGlslVersion = "#version 330 core";
+#endif
+  if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     outError = "the UI cannot draw with this OpenGL";
     ImGui::DestroyContext(state->context);
     return nullptr;

@@ -1,0 +1,17 @@
+# Copies the build and the page's files into PAGE_DIR; the service worker gets the build's hash as its
+# cache version.
+set(build_files velmora.js velmora.wasm velmora.data)
+set(hashes "")
+foreach(file ${build_files})
+  file(COPY_FILE ${BUILD_DIR}/${file} ${PAGE_DIR}/${file} ONLY_IF_DIFFERENT)
+  file(SHA256 ${BUILD_DIR}/${file} hash)
+  string(APPEND hashes ${hash})
+endforeach()
+foreach(file index.html manifest.webmanifest ended.html)
+  file(COPY_FILE ${SOURCE_DIR}/${file} ${PAGE_DIR}/${file} ONLY_IF_DIFFERENT)
+  file(SHA256 ${SOURCE_DIR}/${file} hash)
+  string(APPEND hashes ${hash})
+endforeach()
+string(SHA256 VELMORA_BUILD_ID "${hashes}")
+string(SUBSTRING ${VELMORA_BUILD_ID} 0 16 VELMORA_BUILD_ID)
+configure_file(${SOURCE_DIR}/service-worker.js ${PAGE_DIR}/service-worker.js @ONLY)
