@@ -14,6 +14,7 @@ const kUserAgent = "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 
 // The game's canvas is 540 x 960 points, fitted 9:16 into the viewport.
 const kCanvas = {width: 540, height: 960};
 const kPlayButton = {x: 270, y: 478};
+const kQuitButton = {x: 270, y: 766};
 const kFieldTaps = 10;
 const kTypes = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".webmanifest": "application/manifest+json", ".png": "image/png",
@@ -198,6 +199,14 @@ async function main() {
     await gameRunning(page);
     const offline = await picture(page);
     check(offline.lit > 0.3 && offline.colours > 20, "with the server stopped the game still starts");
+
+    // Quit in a tab leaves a page saying that the game has ended, with a way to start again.
+    const ended = page.waitForNavigation({waitUntil: "load", timeout: 20000});
+    await tap(page, kQuitButton);
+    await ended;
+    check(await page.evaluate(() => document.body.innerText.includes("The game has ended") &&
+                                    document.querySelector("a[href='./']") !== null),
+          "Quit leaves a page saying the game has ended, with a link to play again");
 
     check(problems.length === 0, `the console shows no error${problems.length ? ": " + problems.join(" | ") : ""}`);
   } finally {
