@@ -30,16 +30,33 @@ TEST(InputStateTest, AFingerLiftedInTheFrameItWentDownIsSeenByThatFrame) {
     const char* reason;
   };
   const Case cases[] = {
-      {{{K::Press, 1}, {K::Lift, 1}}, true, {1}, {}, "down and up between two frames"},
-      {{{K::Press, 1}}, true, {1}, {1}, "down, still held"},
-      {{{K::Press, 1}, {K::EndFrame}, {K::Lift, 1}}, false, {}, {}, "down in one frame, up in the next"},
-      {{{K::Press, 1}, {K::Press, 2}, {K::Lift, 1}, {K::Lift, 2}}, true, {1, 2}, {}, "two quick fingers"},
-      {{{K::Press, 1}, {K::EndFrame}, {K::Press, 2}, {K::Lift, 2}},
-       false,
-       {1, 2},
-       {1},
-       "a quick second finger beside a held one is not the primary pointer"},
+      {.steps = {{K::Press, 1}, {K::Lift, 1}},
+       .pointerDown = true,
+       .seen = {1},
+       .afterward = {},
+       .reason = "down and up between two frames"},
+      {.steps = {{K::Press, 1}},
+       .pointerDown = true,
+       .seen = {1},
+       .afterward = {1},
+       .reason = "down, still held"},
+      {.steps = {{K::Press, 1}, {K::EndFrame}, {K::Lift, 1}},
+       .pointerDown = false,
+       .seen = {},
+       .afterward = {},
+       .reason = "down in one frame, up in the next"},
+      {.steps = {{K::Press, 1}, {K::Press, 2}, {K::Lift, 1}, {K::Lift, 2}},
+       .pointerDown = true,
+       .seen = {1, 2},
+       .afterward = {},
+       .reason = "two quick fingers"},
+      {.steps = {{K::Press, 1}, {K::EndFrame}, {K::Press, 2}, {K::Lift, 2}},
+       .pointerDown = false,
+       .seen = {1, 2},
+       .afterward = {1},
+       .reason = "a quick second finger beside a held one is not the primary pointer"},
   };
+
   for (const Case& c : cases) {
     InputState input;
     for (const Step& step : c.steps) {

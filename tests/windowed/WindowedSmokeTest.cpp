@@ -286,15 +286,28 @@ TEST(WindowedSmokeTest, EveryTapCountsWhateverFramesItsEventsFallBetween) {
   };
   // The settings case comes last: its panel stays open.
   const Case cases[] = {
-      {{{{true, 7, field}, {false, 7, field}}}, 1, false, "down and up between the same two frames"},
-      {{{{true, 7, field}}, {{false, 7, field}}}, 1, false, "down in one frame, up in the next"},
-      {{{{true, 7, field}}, {}, {}, {{false, 7, field}}}, 1, false, "held across frames"},
-      {{{{true, 7, field}, {true, 8, otherField}, {false, 7, field}, {false, 8, otherField}}},
-       2,
-       false,
-       "two fingers tapping between the same two frames"},
-      {{{{true, 7, button}, {false, 7, button}}}, 0, true, "a tap on the settings button between two frames"},
+      {.frames = {{{true, 7, field}, {false, 7, field}}},
+       .coins = 1,
+       .settingsOpen = false,
+       .reason = "down and up between the same two frames"},
+      {.frames = {{{true, 7, field}}, {{false, 7, field}}},
+       .coins = 1,
+       .settingsOpen = false,
+       .reason = "down in one frame, up in the next"},
+      {.frames = {{{true, 7, field}}, {}, {}, {{false, 7, field}}},
+       .coins = 1,
+       .settingsOpen = false,
+       .reason = "held across frames"},
+      {.frames = {{{true, 7, field}, {true, 8, otherField}, {false, 7, field}, {false, 8, otherField}}},
+       .coins = 2,
+       .settingsOpen = false,
+       .reason = "two fingers tapping between the same two frames"},
+      {.frames = {{{true, 7, button}, {false, 7, button}}},
+       .coins = 0,
+       .settingsOpen = true,
+       .reason = "a tap on the settings button between two frames"},
   };
+
   for (const Case& c : cases) {
     ASSERT_FALSE(settingsPanel->IsActive()) << c.reason;
     const size_t before = Coins(scene).size();
