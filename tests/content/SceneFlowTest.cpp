@@ -5,6 +5,7 @@
 #include "bank/CoinHolder.h"
 #include "content/SceneBuilders.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "panels/SceneTransition.h"
 #include "platform/Store.h"
@@ -166,8 +167,8 @@ TEST_F(SceneFlowTest, LanguageButtonsWrapAndReloadTheTitle) {
     const char* play;
   };
   const Case cases[] = {
-      {9, "LanguageAddButton", 1, "English", "Play"},
-      {1, "LanguageSubButton", 9, "русский", "Играть"},
+      {i18n::kLanguageCount, "LanguageAddButton", 1, "English", "Play"},
+      {1, "LanguageSubButton", i18n::kLanguageCount, "русский", "Играть"},
       {2, "LanguageAddButton", 3, "繁體中文", "遊戲開始"},
   };
   for (const Case& c : cases) {

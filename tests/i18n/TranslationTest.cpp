@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/TextTable.h"
 #include "i18n/Translation.h"
 #include "i18n/TranslationDataScene.h"
 #include "i18n/TranslationSSUScene.h"
@@ -15,6 +16,7 @@ namespace {
 // A size no table uses, so any font-size write shows.
 constexpr int kSceneFontSize = 77;
 constexpr const char* kSceneText = "scene's own";
+constexpr int kLast = i18n::kLanguageCount;
 
 Object* MakeText(Scene& ioScene, const std::string& inName) {
   Object& object = ioScene.CreateObject(inName);
@@ -99,12 +101,12 @@ TEST_F(TitleLanguageTest, ButtonsWrapStoreWithoutFlushAndReloadTheTitle) {
     const char* why;
   };
   const Case cases[] = {
-      {9, "ChangeLanguageAdd", 1, "English", "after the last language comes the first"},
-      {1, "ChangeLanguageSub", 9, "русский", "before the first comes the last"},
+      {kLast, "ChangeLanguageAdd", 1, "English", "after the last language comes the first"},
+      {1, "ChangeLanguageSub", kLast, "русский", "before the first comes the last"},
       {4, "ChangeLanguageAdd", 5, "Espanol", "an ordinary step forward"},
       {3, "ChangeLanguageSub", 2, "日本語", "an ordinary step back"},
-      {10, "ChangeLanguageAdd", 1, "English", "a damaged number above the range starts again at 1"},
-      {0, "ChangeLanguageSub", 9, "русский", "a damaged number below the range goes to 9"},
+      {kLast + 1, "ChangeLanguageAdd", 1, "English", "a damaged number above the range starts again at 1"},
+      {0, "ChangeLanguageSub", kLast, "русский", "a damaged number below the range goes to the last"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -268,7 +270,7 @@ TEST_F(SmallScenesTest, CreditsSceneInEveryLanguage) {
 }
 
 TEST_F(SmallScenesTest, NumberOutsideTheRangeLeavesTheirTexts) {
-  for (int language : {0, 10}) {
+  for (int language : {0, kLast + 1}) {
     LoadData(language);
     EXPECT_EQ(TextOf(data->debtCoinText), kSceneText);
     EXPECT_EQ(FontOf(data->debtCoinText), kSceneFontSize);
@@ -432,7 +434,7 @@ TEST_F(GameTextsTest, PageButtonListsOfAnyLength) {
 }
 
 TEST_F(GameTextsTest, NumberOutsideTheRangeLeavesTheSceneTexts) {
-  for (int language : {0, 10}) {
+  for (int language : {0, kLast + 1}) {
     Load(language);
     EXPECT_EQ(TextOf(t->goToMainMenuText), kSceneText);
     EXPECT_EQ(TextOf(t->backButtonText[0]), kSceneText);
