@@ -48,7 +48,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
     for (const std::string& name : inScenes) {
       if (!engine.HasScene(name)) continue;
       engine.LoadScene(name);
-      engine.StepFrame(1.0f / 60.0f);
+      engine.StepFrame(kFrameTime);
       CollectCharacters(*engine.GetScene(), characters);
     }
   }

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 // A bank the last visit left overdrawn: the game lends 200 and opens with 150, and says so in the store at
 // once. That write tells the test that the scene is running and the signals are caught.
 constexpr int kOverdrawn = -50;

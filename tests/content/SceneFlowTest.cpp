@@ -15,8 +15,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kFramesPerSecond = 60;
-
 // The four scenes as the program registers them, the title counted each time it is built.
 class SceneFlowTest : public ::testing::Test {
  protected:

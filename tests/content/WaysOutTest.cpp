@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kStoredCoins = 100;  ///< the bank an earlier visit left
 constexpr int kStoredDebt = 200;
 constexpr Vec2 kField{270.0f, 560.0f};  ///< a canvas point over the playfield that no control covers
