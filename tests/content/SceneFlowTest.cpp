@@ -165,9 +165,17 @@ TEST_F(SceneFlowTest, LanguageButtonsWrapAndReloadTheTitle) {
     const char* play;
   };
   const Case cases[] = {
-      {i18n::kLanguageCount, "LanguageAddButton", 1, "English", "Play"},
-      {1, "LanguageSubButton", i18n::kLanguageCount, "русский", "Играть"},
-      {2, "LanguageAddButton", 3, "繁體中文", "遊戲開始"},
+      {.stored = i18n::kLanguageCount,
+       .button = "LanguageAddButton",
+       .expected = 1,
+       .name = "English",
+       .play = "Play"},
+      {.stored = 1,
+       .button = "LanguageSubButton",
+       .expected = i18n::kLanguageCount,
+       .name = "русский",
+       .play = "Играть"},
+      {.stored = 2, .button = "LanguageAddButton", .expected = 3, .name = "繁體中文", .play = "遊戲開始"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
