@@ -159,7 +159,7 @@ void BulletWorld::RemoveBody(Object& ioObject) {
     if (rider->carrier == body) mToWake.push_back(rider);
   }
   for (Body* neighbour : mToWake)
-    Wake(*neighbour);
+    Wake(*neighbour, WakeCause::Bared);
   mToWake.clear();
   std::erase(mMoving, body);
   mWorld.removeRigidBody(body->rigid.get());
@@ -169,7 +169,7 @@ void BulletWorld::RemoveBody(Object& ioObject) {
 void BulletWorld::AddForce(Object& ioObject, Vec3 inForce) {
   Body* body = Find(ioObject);
   if (body == nullptr || body->type != BodyType::Dynamic) return;
-  Wake(*body);
+  Wake(*body, WakeCause::Forced);
   body->force += inForce;
   body->forceSubsteps = kForceSubsteps;
 }
@@ -177,7 +177,7 @@ void BulletWorld::AddForce(Object& ioObject, Vec3 inForce) {
 void BulletWorld::AddTorque(Object& ioObject, Vec3 inTorque) {
   Body* body = Find(ioObject);
   if (body == nullptr || body->type != BodyType::Dynamic) return;
-  Wake(*body);
+  Wake(*body, WakeCause::Forced);
   body->torque += inTorque;
   body->forceSubsteps = kForceSubsteps;
 }
@@ -344,6 +344,7 @@ BulletStats BulletWorld::GetStats() const {
       ++stats.awake;
     }
   }
+  stats.wakes = mWakes;
   stats.manifolds = mDispatcher.getNumManifolds();
   for (int m = 0; m < stats.manifolds; ++m)
     stats.touching += mDispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;

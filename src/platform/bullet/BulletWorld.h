@@ -156,7 +156,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   /// Notes what a contact with inOther means for a free piece's rest.
   void Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt);
   void Freeze(Body& ioBody, const Body* inCarrier);
-  void Wake(Body& ioBody);
+  void Wake(Body& ioBody, WakeCause inCause);
   /// Wakes the frozen pieces that NoteLoads found pushed harder than they stand.
   void WakePushed();
   void FreezeResting(float inElapsed);
@@ -180,6 +180,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   std::vector<Touch> mNextTouches;
   std::vector<Body*> mToWake;
   std::vector<ContactEvent> mEvents;
+  std::array<int, static_cast<size_t>(WakeCause::Count)> mWakes{};
 };
 
 }  // namespace velmora::bullet

@@ -78,8 +78,8 @@ void BulletWorld::BeforeSolve() {
     if (Held(*a) && Held(*b)) {
       // Held bodies that do not move together have met: only the solver can sort them out.
       if (HeldFrame(*a) != HeldFrame(*b)) {
-        Wake(*a);
-        Wake(*b);
+        Wake(*a, WakeCause::Met);
+        Wake(*b, WakeCause::Met);
       }
       continue;
     }
@@ -99,8 +99,12 @@ void BulletWorld::BeforeSolve() {
     const btVector3 closing = mover.getLinearVelocity() - frozen.rigid->getLinearVelocity();
     const bool onMover = towardFrozen.y() > 0.5f * points;
     const bool moverMoves = closing.length2() > kRestSpeed * kRestSpeed;
-    if ((onMover && moverMoves) || deepest < -kWakeDepth || closing.dot(towardFrozen) / points > kWakeSpeed)
-      Wake(frozen);
+    if (onMover && moverMoves)
+      Wake(frozen, WakeCause::Undercut);
+    else if (deepest < -kWakeDepth)
+      Wake(frozen, WakeCause::Pressed);
+    else if (closing.dot(towardFrozen) / points > kWakeSpeed)
+      Wake(frozen, WakeCause::Struck);
   }
 }
 
@@ -206,8 +210,9 @@ void BulletWorld::Freeze(Body& ioBody, const Body* inCarrier) {
   ioBody.wokenBy = 0.0f;
 }
 
-void BulletWorld::Wake(Body& ioBody) {
+void BulletWorld::Wake(Body& ioBody, WakeCause inCause) {
   if (!ioBody.frozen) return;
+  ++mWakes[static_cast<size_t>(inCause)];
   btRigidBody& rigid = *ioBody.rigid;
   rigid.setCollisionFlags(rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   rigid.setMassProps(ioBody.mass, ioBody.inertia);
@@ -225,7 +230,7 @@ void BulletWorld::WakePushed() {
     const btScalar push = body->push;
     body->push = 0.0f;
     if (!body->frozen) continue;
-    Wake(*body);
+    Wake(*body, WakeCause::Pushed);
     body->wokenBy = push;
     body->wakePlace = body->rigid->getWorldTransform().getOrigin();
   }
