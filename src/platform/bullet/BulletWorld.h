@@ -13,6 +13,7 @@
 #include "platform/Object.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/bullet/DiscAlgorithm.h"
+#include "platform/bullet/PileSolver.h"
 
 namespace velmora::bullet {
 
@@ -167,7 +168,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   DiscCollisions mDiscs{mDispatcher, mConfiguration};
   bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
                                 btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
-  btSequentialImpulseConstraintSolver mSolver;
+  PileSolver mSolver;
   SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> mShapes;
