@@ -12,8 +12,8 @@
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/UiInput.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/UiInput.h"
 
 namespace velmora {
 
