@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ScriptedInput.h"
+#include "i18n/TextTable.h"
 
 namespace velmora {
 
@@ -46,12 +47,13 @@ std::string UsageText() {
          "  --seed S                   seed of the random draws\n"
          "  --data-dir DIR             folder of the saved progress (also $VELMORA_DATA_DIR)\n"
          "  --screenshot FILE.png      render the frames in a window and save the last one\n"
-         "  --language N               language number 1..9 for a screenshot run\n"
+         "  --language N               language number 1.." +
+         std::to_string(i18n::kLanguageCount) +
+         " for a screenshot run\n"
          "  --click X,Y@FRAME          a click (a touch) at window pixel X,Y on a frame of a headless or\n"
          "                             screenshot run\n"
-         "  --press NAME@FRAME         a press of the control NAME, as a click in its middle, on a frame of "
-         "a\n"
-         "                             headless or screenshot run (the names are below)\n"
+         "  --press NAME@FRAME         a press of the control NAME (see below) on a frame of a headless or\n"
+         "                             screenshot run, as a click in its middle\n"
          "  --help                     this text\n"
          "  --version                  the program's version\n"
          "\n"
@@ -131,8 +133,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.mode = Options::Mode::Screenshot;
     } else if (argument == "--language" && !simulate) {
       ok = number(options.language);
-      if (ok && (options.language < 1 || options.language > 9)) {
-        result.error = "option --language needs a number from 1 to 9";
+      if (ok && !i18n::HasTexts(options.language)) {
+        result.error = "option --language needs a number from 1 to " + std::to_string(i18n::kLanguageCount);
         ok = false;
       }
     } else if (argument == "--click" && !simulate) {

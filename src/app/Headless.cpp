@@ -8,6 +8,7 @@
 #include "app/ScriptedInput.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "platform/Engine.h"
 #include "platform/headless/HeadlessTouch.h"
 
 namespace velmora {
@@ -68,7 +69,7 @@ bool StepScriptedFrame(Engine& ioEngine, const std::vector<ScriptedClick>& inScr
     return false;
   for (Vec2 tap : taps)
     TapScreen(ioEngine, tap);
-  ioEngine.StepFrame(1.0f / 60.0f);
+  ioEngine.StepFrame(kFrameTime);
   return true;
 }
 

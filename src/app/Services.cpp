@@ -41,7 +41,7 @@ void VisitScenes(const std::function<void(Engine&)>& inRegisterScenes,
   for (const std::string& name : inScenes.empty() ? engine.GetSceneNames() : inScenes) {
     if (!engine.HasScene(name)) continue;
     engine.LoadScene(name);
-    engine.StepFrame(1.0f / 60.0f);
+    engine.StepFrame(kFrameTime);
     inVisit(*engine.GetScene());
   }
   TranslationTitleScene::languageNum = language;

@@ -27,7 +27,7 @@ int RunWindowed(const Options& inOptions) {
   }
   FrameClock clock;
   do {
-    clock.WaitForFrame(1.0 / 60.0);
+    clock.WaitForFrame(kFrameTime);
   } while (game->HandleEvents() && game->Frame(clock.Tick()));
   return 0;
 }
@@ -59,7 +59,7 @@ int RunScreenshot(const Options& inOptions) {
     }
     for (Vec2 tap : taps)
       game->Tap(tap);
-    if (!game->HandleEvents() || !game->Frame(1.0f / 60.0f, false)) break;
+    if (!game->HandleEvents() || !game->Frame(kFrameTime, false)) break;
   }
   int width = 0;
   int height = 0;

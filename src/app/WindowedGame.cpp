@@ -4,6 +4,7 @@
 
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -24,7 +25,7 @@ namespace velmora {
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
-  for (int number = 1; number <= 9; ++number)
+  for (int number = 1; number <= i18n::kLanguageCount; ++number)
     VisitScenes(inRegisterScenes, inScenes, number,
                 [&](const Scene& inScene) { CollectCharacters(inScene, characters); });
   return characters;
