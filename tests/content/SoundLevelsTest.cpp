@@ -56,6 +56,7 @@ const Target kTargets[] = {
     {"pocket1", -27.0, Kind::Frequent},      {"pocket2", -27.0, Kind::Frequent},
     {"pocket3", -27.0, Kind::Frequent},
 };
+constexpr double kMusicLufs = -24.5;
 constexpr double kTolerance = 1.0;     ///< LU either side of a target
 constexpr double kRewardMargin = 4.0;  ///< LU every frequent clip stays under the quietest reward
 
@@ -80,6 +81,21 @@ TEST(SoundLevelsTest, EveryClipSitsAtItsLoudness) {
       << "the big bonus is loudest\n"
       << table;
   EXPECT_LE(loudestFrequent, quietestReward - kRewardMargin) << table;
+}
+
+// The music plays all the time: it sits under every reward at the same slider setting, and a fanfare still
+// stands out when the sliders differ a little.
+TEST(SoundLevelsTest, TheMusicSitsUnderTheRewards) {
+  const ClipRef music = GetSound("bgm");
+  ASSERT_NE(music->stream, nullptr);
+  std::vector<float> pass(static_cast<size_t>(music->stream->LoopFrames()));
+  music->stream->Read(0, pass);
+  const double lufs = MomentaryMax(pass, music->sampleRate);
+  EXPECT_NEAR(lufs, kMusicLufs, kTolerance);
+  for (const Target& target : kTargets)
+    if (target.kind == Kind::Reward) {
+      EXPECT_LT(lufs, target.lufs - kRewardMargin) << target.name;
+    }
 }
 
 }  // namespace
