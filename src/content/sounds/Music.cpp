@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include <initializer_list>
 #include <vector>
@@ -183,6 +186,8 @@ constexpr float kBeat = 60.0f / 105.0f;  ///< seconds
 constexpr int kBeatsPerBar = 4;
 // The score's own gains add up to about full scale; the music as a whole sits this far under it.
 constexpr float kMusicLevel = 0.175f;
+constexpr int kCuesAhead = 4;
+constexpr int64_t kTailFrames = 5 * synth::cRate;  ///< what rings on past the loop's end, at most
 
 /// A chord of the background music: the bass's root and the voicing above it (0 = no note).
 struct Harmony {
@@ -350,10 +355,27 @@ int64_t FrameOf(double inBeat) {
   return std::llround(inBeat * kBeat * synth::cRate);
 }
 
-/// One sound of the score: the frame it starts on and how to make it.
+/// A sound of the score, made the first time a cue needs it; the same note played again is not made again.
+class Sound {
+ public:
+  explicit Sound(std::function<Samples()> inMake) : mMake(std::move(inMake)) {}
+  const Samples& Get() {
+    if (mMake) {
+      mSamples = mMake();
+      mMake = nullptr;
+    }
+    return mSamples;
+  }
+
+ private:
+  std::function<Samples()> mMake;
+  Samples mSamples;
+};
+
+/// One sound of the score and the frame it starts on.
 struct Cue {
   int64_t frame;
-  std::function<Samples()> make;
+  std::shared_ptr<Sound> sound;
   float gain;
 };
 
@@ -361,18 +383,23 @@ struct Cue {
 class Score {
  public:
   void Add(float inBeat, std::function<Samples()> inMake, float inGain) {
-    mCues.push_back({FrameOf(inBeat), std::move(inMake), inGain});
+    Add(inBeat, std::make_shared<Sound>(std::move(inMake)), inGain);
   }
 
   void Notes(float inFromBeat, const std::vector<Note>& inNotes, Voice inVoice, float inGain,
              int inShift = 0) {
     for (const Note& note : inNotes) {
-      const float hz = Hz(note.midi + inShift);
-      const float seconds = note.beats * kBeat;
-      Add(
-          inFromBeat + note.beat, [=] { return inVoice(hz, seconds); }, inGain * note.gain);
+      std::shared_ptr<Sound>& sound = mNotes[{inVoice, note.midi + inShift, note.beats}];
+      if (!sound) {
+        const float hz = Hz(note.midi + inShift);
+        const float seconds = note.beats * kBeat;
+        sound = std::make_shared<Sound>([=] { return inVoice(hz, seconds); });
+      }
+      Add(inFromBeat + note.beat, sound, inGain * note.gain);
     }
   }
+
+  void Kick(float inBeat, float inGain) { Add(inBeat, mKick, inGain); }
 
   void Drum(float inBeat, Samples (*inMake)(uint32_t), float inGain) {
     const uint32_t seed = ++mSeed;
@@ -389,13 +416,15 @@ class Score {
   }
 
  private:
+  void Add(float inBeat, std::shared_ptr<Sound> inSound, float inGain) {
+    mCues.push_back({FrameOf(inBeat), std::move(inSound), inGain});
+  }
+
   std::vector<Cue> mCues;
+  std::map<std::tuple<Voice, int, float>, std::shared_ptr<Sound>> mNotes;
+  std::shared_ptr<Sound> mKick = std::make_shared<Sound>(synth::Kick);
   uint32_t mSeed = 100u;
 };
-
-Samples Kick(uint32_t) {
-  return synth::Kick();
-}
 
 void Accompany(Score& ioScore, float inBeat, const Harmony& inChord, const Section& inSection) {
   const std::vector<Note> root = {{0.0f, 0.45f, inChord.root, 1.0f},
@@ -437,7 +466,7 @@ void Groove(Score& ioScore, float inBar, Drums inDrums, bool inFill) {
           ? std::vector<std::pair<float, float>>{{0.0f, 0.55f}, {2.0f, 0.55f}, {2.5f, 0.35f}}
           : std::vector<std::pair<float, float>>{{0.0f, 0.45f}};
   for (const auto& [at, gain] : kicks)
-    if (at < end) ioScore.Drum(inBar + at, Kick, gain);
+    if (at < end) ioScore.Kick(inBar + at, gain);
   const std::vector<float> snares = inDrums == Drums::Full       ? std::vector<float>{1.0f, 3.0f}
                                     : inDrums == Drums::HalfTime ? std::vector<float>{2.0f}
                                                                  : std::vector<float>{};
@@ -475,7 +504,9 @@ void Write(Score& ioScore, float inBeat, const Section& inSection) {
 class MusicStream final : public ClipStream {
  public:
   MusicStream(std::vector<Cue> inCues, int64_t inLoopFrames)
-      : mCues(std::move(inCues)), mLoopFrames(inLoopFrames) {}
+      : mCues(std::move(inCues)), mLoopFrames(inLoopFrames) {
+    mMade.reserve(static_cast<size_t>(inLoopFrames + kTailFrames));
+  }
 
   int64_t LoopFrames() const override { return mLoopFrames; }
 
@@ -487,6 +518,7 @@ class MusicStream final : public ClipStream {
       const size_t run = std::min(outSamples.size() - i, static_cast<size_t>(mLoopFrames - at));
       // What rang on past the loop's end is only known once every cue is made.
       MakeUntil(laterPass ? mLoopFrames : at + static_cast<int64_t>(run));
+      MakeAhead();
       for (size_t k = 0; k < run; ++k) {
         const int64_t j = at + static_cast<int64_t>(k);
         outSamples[i + k] = MadeAt(j) + (laterPass ? MadeAt(mLoopFrames + j) : 0.0f);
@@ -498,14 +530,23 @@ class MusicStream final : public ClipStream {
  private:
   // Makes every cue that starts before the frame; frames before it are then final.
   void MakeUntil(int64_t inFrame) {
-    for (; mNext < mCues.size() && mCues[mNext].frame < inFrame; ++mNext) {
-      const Cue& cue = mCues[mNext];
-      const Samples sound = cue.make();
-      const size_t start = static_cast<size_t>(cue.frame);
-      if (mMade.size() < start + sound.size()) mMade.resize(start + sound.size(), 0.0f);
-      for (size_t i = 0; i < sound.size(); ++i)
-        mMade[start + i] += kMusicLevel * cue.gain * sound[i];
-    }
+    for (; mNext < mCues.size() && mCues[mNext].frame < inFrame; ++mNext)
+      Make(mCues[mNext]);
+  }
+
+  // A few cues more than needed on every read, so that making keeps ahead of playing and the bars where
+  // many notes start at once cost no more than the others.
+  void MakeAhead() {
+    for (int i = 0; i < kCuesAhead && mNext < mCues.size(); ++i, ++mNext)
+      Make(mCues[mNext]);
+  }
+
+  void Make(const Cue& inCue) {
+    const Samples& sound = inCue.sound->Get();
+    const size_t start = static_cast<size_t>(inCue.frame);
+    if (mMade.size() < start + sound.size()) mMade.resize(start + sound.size(), 0.0f);
+    for (size_t i = 0; i < sound.size(); ++i)
+      mMade[start + i] += kMusicLevel * inCue.gain * sound[i];
   }
 
   float MadeAt(int64_t inFrame) const {

@@ -69,6 +69,14 @@ float Vibrato(float inT, float inDepth) {
   return 1.0f + inDepth * onset * std::sin(cTau * 5.5f * inT);
 }
 
+// A frequency with vibrato for Oscillate, worked out every few samples: the wobble is far slower than that.
+auto WithVibrato(float inHz, float inDepth) {
+  return [inHz, inDepth, count = 0, hz = inHz](float inT) mutable {
+    if (count++ % 16 == 0) hz = inHz * Vibrato(inT, inDepth);
+    return hz;
+  };
+}
+
 struct Biquad {
   float b0, b1, b2, a1, a2;
   void Run(Samples& ioSamples) const {
@@ -149,14 +157,18 @@ Samples Bell(float inHz, float inSeconds, float inBrightness) {
 Samples Brass(float inHz, float inSeconds) {
   static const Samples saw = Cycle(NoteHz(88.0f), [](int n) { return 1.0f / n; });
   const int count = CountOf(inSeconds);
-  Samples out = Oscillate(saw, count, [&](float t) { return inHz * Vibrato(t, 0.004f); });
-  // The tone opens up just after the attack and settles a little darker, as a horn's does.
-  float low1 = 0.0f, low2 = 0.0f;
+  Samples out = Oscillate(saw, count, WithVibrato(inHz, 0.004f));
+  // The tone opens up just after the attack and settles a little darker, as a horn's does. The filter follows
+  // the bloom every few samples: it moves far too slowly for the difference to be heard.
+  constexpr int kControlStep = 16;
+  float low1 = 0.0f, low2 = 0.0f, a = 0.0f;
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / cRate;
-    const float bloom = std::min(t / 0.05f, 1.0f) * (0.6f + 0.4f * std::exp(-8.0f * t));
-    const float cutoff = inHz * (1.0f + 7.0f * bloom);
-    const float a = 1.0f - std::exp(-cTau * std::min(cutoff, 15000.0f) / cRate);
+    if (i % kControlStep == 0) {
+      const float bloom = std::min(t / 0.05f, 1.0f) * (0.6f + 0.4f * std::exp(-8.0f * t));
+      const float cutoff = inHz * (1.0f + 7.0f * bloom);
+      a = 1.0f - std::exp(-cTau * std::min(cutoff, 15000.0f) / cRate);
+    }
     low1 += a * (out[i] - low1);
     low2 += a * (low1 - low2);
     out[i] = low2 * Envelope(t, inSeconds, 0.025f, 0.08f);
@@ -192,7 +204,7 @@ Samples Bass(float inHz, float inSeconds) {
 Samples Lead(float inHz, float inSeconds) {
   static const Samples square = Cycle(NoteHz(96.0f), [](int n) { return n % 2 == 1 ? 1.0f / n : 0.0f; });
   const int count = CountOf(inSeconds);
-  Samples out = Oscillate(square, count, [&](float t) { return inHz * Vibrato(t, 0.006f); });
+  Samples out = Oscillate(square, count, WithVibrato(inHz, 0.006f));
   LowPass(out, 3500.0f);
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / cRate;
