@@ -92,6 +92,17 @@ class AudioMixer {
   AudioOutput& mOutput;
 };
 
+/// One-shots that may sound at once; past this many, one must make room.
+constexpr size_t kMaxOneShots = 32;
+
+/// How loud a playing one-shot is now, and the order of its play.
+struct VoiceLevel {
+  float level;
+  uint64_t started;
+};
+/// The one-shot to let go when a new one needs room: the quietest, and of equally quiet ones the oldest.
+size_t QuietestVoice(std::span<const VoiceLevel> inVoices);
+
 /// Linear gain of a level in decibels; -80 dB and below is silence.
 float DecibelsToGain(float inDecibels);
 

@@ -22,8 +22,6 @@ namespace {
 // The settings panel applies the stored levels only in the game scene; until then (the title scene on a first
 // run) the groups sit at the level the panel would give them.
 constexpr float kDefaultLevel = -25.0f;
-// Holding the sound-test key starts a one-shot every frame; past this many one-shots the quietest is let go.
-constexpr size_t kMaxOneShots = 32;
 // OpenAL rejects a pitch of zero or below.
 constexpr float kMinPitch = 1.0f / 64.0f;
 // Lets a level above 0 dB (DecibelsToGain allows +20 dB) be heard louder instead of being clamped at 1.
@@ -257,21 +255,14 @@ class OpenAlOutput final : public LoopbackAudio {
   }
 
   void MakeRoomForOneShot() {
-    Voice* quietest = nullptr;
-    size_t oneShots = 0;
-    float quietestLevel = 0.0f;
+    std::vector<Voice*> oneShots;
+    std::vector<VoiceLevel> levels;
     for (Voice& voice : mVoices) {
       if (voice.owner != nullptr || voice.Fading() || !IsPlaying(voice)) continue;
-      ++oneShots;
-      const float level = LevelOf(voice);
-      // The quietest goes first; of equally quiet ones the oldest.
-      if (quietest == nullptr || level < quietestLevel ||
-          (level == quietestLevel && voice.started < quietest->started)) {
-        quietest = &voice;
-        quietestLevel = level;
-      }
+      oneShots.push_back(&voice);
+      levels.push_back({LevelOf(voice), voice.started});
     }
-    if (oneShots >= kMaxOneShots) FadeOut(*quietest);
+    if (oneShots.size() >= kMaxOneShots) FadeOut(*oneShots[QuietestVoice(levels)]);
   }
 
   void FadeOut(Voice& ioVoice) {
