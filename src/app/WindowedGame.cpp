@@ -4,6 +4,7 @@
 
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -32,7 +33,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
   const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= 9; ++number) {
+  for (int number = 1; number <= i18n::kLanguageCount; ++number) {
     MemoryStore store;
     store.SetInt("languageNum", number);
     TranslationTitleScene::languageNum = number;
@@ -47,7 +48,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
     for (const std::string& name : inScenes) {
       if (!engine.HasScene(name)) continue;
       engine.LoadScene(name);
-      engine.StepFrame(1.0f / 60.0f);
+      engine.StepFrame(kFrameTime);
       CollectCharacters(*engine.GetScene(), characters);
     }
   }
