@@ -96,6 +96,30 @@ TEST(SoundsTest, MetalRingsHighAndTheReelStopThuds) {
   }
 }
 
+// Amplitude of one frequency in a stretch of samples (Goertzel).
+double AmplitudeAt(const std::vector<float>& inSamples, size_t inFrom, size_t inCount, double inHz) {
+  const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979 * inHz / 44100.0);
+  double s1 = 0.0, s2 = 0.0;
+  for (size_t i = inFrom; i < inFrom + inCount; ++i) {
+    const double s0 = inSamples[i] + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - coeff * s1 * s2, 0.0)) / static_cast<double>(inCount);
+}
+
+TEST(SoundsTest, TheBarFanfareEndsInTheMusicsKeyAtItsPitch) {
+  // The bar bonus plays its fanfare at pitch 1.2; its last chord must then sound as C major, the music's key,
+  // not a minor third and 16 cents above it.
+  constexpr double kPitch = 1.2;
+  constexpr double kC5 = 523.251;
+  const std::vector<float>& s = GetSound("bonus_regular")->samples;
+  const size_t from = 44100 * 22 / 10, count = 44100 * 7 / 10;  // the held last chord
+  const double asHeardC = AmplitudeAt(s, from, count, kC5 / kPitch);
+  EXPECT_GT(asHeardC, 5.0 * AmplitudeAt(s, from, count, kC5)) << "C as heard, not E flat";
+  EXPECT_GT(AmplitudeAt(s, from, count, 1.5 * kC5 / kPitch), 0.1 * asHeardC) << "and its fifth, G";
+}
+
 // The level of a stretch of samples, in dB of full scale.
 double DecibelsOf(const std::vector<float>& inSamples, size_t inFrom, size_t inCount) {
   double sum = 0.0;
