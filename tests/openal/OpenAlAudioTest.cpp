@@ -374,6 +374,18 @@ TEST_F(OpenAlTest, AStreamedClipPlaysOnWithoutAGapAndLoops) {
   EXPECT_GE(stream->next, 3 * cRate) << "read on past the loop's end";
 }
 
+TEST_F(OpenAlTest, AStreamedClipThatDoesNotLoopEndsAfterOnePass) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "stream";
+  clip->stream = std::make_shared<ToneStream>();
+  SoundSource source(*output);
+  source.clip = clip;
+  source.Play();
+  EXPECT_GT(Rms(Seconds(0.4f)), 0.05f);
+  Seconds(0.2f);
+  EXPECT_LT(Rms(Seconds(0.5f)), 1e-4f);
+}
+
 TEST_F(OpenAlTest, EmptyClipsPlayNothing) {
   SoundSource source(*output);
   source.clip = std::make_shared<AudioClip>();

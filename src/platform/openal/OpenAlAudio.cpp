@@ -277,8 +277,9 @@ class OpenAlOutput final : public LoopbackAudio {
     for (size_t i = 0; i < mVoices.size();) {
       Voice& voice = mVoices[i];
       const bool faded = voice.Fading() && mNow >= voice.fadeEnd;
-      if (voice.clip->stream && !voice.Fading()) Feed(voice);
-      if (faded || (!voice.clip->stream && !IsPlaying(voice))) {
+      const bool streaming = voice.clip->stream != nullptr;
+      const bool ended = streaming ? !voice.Fading() && !Feed(voice) : !IsPlaying(voice);
+      if (faded || ended) {
         Release(voice);
         mVoices.erase(mVoices.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
@@ -305,7 +306,8 @@ class OpenAlOutput final : public LoopbackAudio {
   }
 
   // Refills the pieces OpenAL has played; a stream that ran dry (a long frame) starts again where it stopped.
-  void Feed(Voice& ioVoice) {
+  // False once a stream that does not loop has played to its end.
+  bool Feed(Voice& ioVoice) {
     ALint played = 0;
     alGetSourcei(ioVoice.source, AL_BUFFERS_PROCESSED, &played);
     for (; played > 0; --played) {
@@ -317,6 +319,7 @@ class OpenAlOutput final : public LoopbackAudio {
     ALint queued = 0;
     alGetSourcei(ioVoice.source, AL_BUFFERS_QUEUED, &queued);
     if (queued > 0 && !IsPlaying(ioVoice)) alSourcePlay(ioVoice.source);
+    return queued > 0;
   }
 
   void QueueNextPiece(Voice& ioVoice) {
