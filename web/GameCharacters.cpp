@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text;
-  const auto characters = velmora::GameCharacters(
-      [](velmora::Engine& ioEngine) { velmora::RegisterGameScenes(ioEngine); }, velmora::GameScenes());
+  const auto characters =
+      velmora::GameCharacters([](velmora::Engine& ioEngine) { velmora::RegisterGameScenes(ioEngine); }, {});
   for (char32_t c : characters)
     AppendUtf8(c, text);
   std::FILE* file = std::fopen(argv[1], "wb");

@@ -31,7 +31,7 @@ struct WindowedGameDef {
   int language = 0;        ///< a language number sets it first; 0 keeps the stored one
   /// Registers the scenes the game can load; empty registers the game's own four.
   std::function<void(Engine&)> registerScenes;
-  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: the game's.
+  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: all.
   std::vector<std::string> textScenes;
   /// Where log lines go; empty is standard error.
   std::function<void(std::string_view)> logSink;
@@ -77,9 +77,6 @@ class WindowedGame {
   explicit WindowedGame(std::unique_ptr<State> inState);
   std::unique_ptr<State> mState;
 };
-
-/// The game's own scenes, whose texts the fonts are made for.
-const std::vector<std::string>& GameScenes();
 
 /// Every character the texts of the scenes hold in every language: each scene is built once per language
 /// on headless services, the way it starts in play, and run for one frame.
