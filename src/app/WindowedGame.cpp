@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/Services.h"
+#include "bank/StoredKeys.h"
 #include "content/Scenes.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
@@ -34,7 +35,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
   const int language = TranslationTitleScene::languageNum;
   for (int number = 1; number <= 9; ++number) {
     MemoryStore store;
-    store.SetInt("languageNum", number);
+    store.SetInt(key::kLanguageNum, number);
     TranslationTitleScene::languageNum = number;
     SeededRandom random(1);
     Log quiet;
@@ -119,7 +120,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
     return nullptr;
   }
   if (inDef.language != 0) {
-    state->store->SetInt("languageNum", inDef.language);
+    state->store->SetInt(key::kLanguageNum, inDef.language);
     TranslationTitleScene::languageNum = inDef.language;
   }
   state->engine->LoadScene(inDef.scene);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bank/StoredKeys.h"
 #include "i18n/TextTable.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
@@ -47,20 +48,20 @@ TranslationTitleScene::TranslationTitleScene() {
 
 void TranslationTitleScene::OnCreate() {
   const int systemDefault = GetApp().SystemLanguage() == "Japanese" ? JP : GB;
-  languageNum = GetStore().GetInt("languageNum", systemDefault);
+  languageNum = GetStore().GetInt(key::kLanguageNum, systemDefault);
   WriteTexts();
 }
 
 void TranslationTitleScene::ChangeLanguageAdd() {
   // Any number above the last language, a damaged stored one included, starts the cycle again.
   languageNum = languageNum >= RU ? GB : languageNum + 1;
-  GetStore().SetInt("languageNum", languageNum);
+  GetStore().SetInt(key::kLanguageNum, languageNum);
   MyLoadScene();
 }
 
 void TranslationTitleScene::ChangeLanguageSub() {
   languageNum = languageNum <= GB ? RU : languageNum - 1;
-  GetStore().SetInt("languageNum", languageNum);
+  GetStore().SetInt(key::kLanguageNum, languageNum);
   MyLoadScene();
 }
 
