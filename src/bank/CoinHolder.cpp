@@ -39,7 +39,8 @@ void CoinHolder::OnCreate() {
 
 void CoinHolder::OnFrame() {
   SetText(coinAmountText, std::to_string(coin));
-  SetText(debtCoinText, debtCoin <= 0 ? std::string() : "-" + std::to_string(debtCoin));
+  // The debt shows as the negative number itself: "-" + text made GCC 12 at -O3 warn falsely (-Wrestrict).
+  SetText(debtCoinText, debtCoin <= 0 ? std::string() : std::to_string(-static_cast<int64_t>(debtCoin)));
   if (coin <= 0 && !giveMeCoinScheduledFlg) {
     giveMeCoinScheduledFlg = true;
     Schedule("OnGiveMeCoinPanel", kGiveMeCoinDeray);
