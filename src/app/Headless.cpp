@@ -38,6 +38,7 @@ void ApplyClicks(const Options& inOptions, long inFrame, InputState& ioInput) {
 
 int RunHeadless(const Options& inOptions) {
   HeadlessServices services(inOptions);
+  if (!services.store) return 1;  // the store has said why
   Engine engine(services.Get());
   RegisterGameScenes(engine);
   if (!engine.HasScene(inOptions.scene)) {
