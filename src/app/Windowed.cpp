@@ -1,6 +1,8 @@
 #include "app/Windowed.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/CommandLine.h"
 #include "app/WindowedGame.h"
@@ -12,6 +14,15 @@
 
 namespace velmora {
 
+namespace {
+
+int Refused(const std::string& inError) {
+  if (!inError.empty()) std::fprintf(stderr, "velmora: %s\n", inError.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int RunWindowed(const Options& inOptions) {
   WindowedGameDef def;
   def.scene = inOptions.scene;
@@ -19,10 +30,7 @@ int RunWindowed(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
   FrameClock clock;
   do {
     clock.WaitForFrame(1.0 / 60.0);
@@ -43,10 +51,7 @@ int RunScreenshot(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
   for (long frame = 0; frame < inOptions.frames; ++frame) {
     for (const ScriptedClick& click : inOptions.clicks) {
       if (click.frame == frame) game->Tap({static_cast<float>(click.x), static_cast<float>(click.y)});
@@ -57,7 +62,8 @@ int RunScreenshot(const Options& inOptions) {
   int height = 0;
   const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
   if (!WritePng(inOptions.screenshotFile, width, height, pixels)) {
-    std::fprintf(stderr, "velmora: cannot write '%s'\n", inOptions.screenshotFile.c_str());
+    std::fprintf(stderr, "velmora: cannot write the screenshot to '%s': %s\n",
+                 inOptions.screenshotFile.c_str(), std::strerror(errno));
     return 1;
   }
   const RenderStats stats = game->GetRenderer().GetStats();
