@@ -182,6 +182,8 @@ void WindowedGame::Draw(bool inPresent) {
   if (inPresent) {
     s.renderer->Present();
     s.window->SwapBuffers();
+  } else {
+    s.renderer->Flush();
   }
 }
 
