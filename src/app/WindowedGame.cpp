@@ -5,6 +5,7 @@
 #include "app/Services.h"
 #include "bank/StoredKeys.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -27,7 +28,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
   const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= 9; ++number) {
+  for (int number = 1; number <= i18n::kLanguageCount; ++number) {
     MemoryStore store;
     store.SetInt(key::kLanguageNum, number);
     TranslationTitleScene::languageNum = number;
@@ -42,7 +43,7 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
     for (const std::string& name : inScenes) {
       if (!engine.HasScene(name)) continue;
       engine.LoadScene(name);
-      engine.StepFrame(1.0f / 60.0f);
+      engine.StepFrame(kFrameTime);
       CollectCharacters(*engine.GetScene(), characters);
     }
   }
