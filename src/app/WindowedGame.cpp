@@ -11,15 +11,14 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/UiInput.h"
 #include "platform/gl/Renderer.h"
-#include "platform/headless/HeadlessApp.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
-#include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace velmora {
@@ -27,27 +26,9 @@ namespace velmora {
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
-  const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= i18n::kLanguageCount; ++number) {
-    MemoryStore store;
-    store.SetInt(key::kLanguageNum, number);
-    TranslationTitleScene::languageNum = number;
-    SeededRandom random(1);
-    Log quiet;
-    quiet.SetSink([](std::string_view) {});
-    HeadlessApp app;
-    RecordingAudio audio;
-    HouseBannerService banners;
-    Engine engine({&store, &random, &quiet, &app, &audio, &banners, nullptr});
-    inRegisterScenes(engine);
-    for (const std::string& name : inScenes) {
-      if (!engine.HasScene(name)) continue;
-      engine.LoadScene(name);
-      engine.StepFrame(kFrameTime);
-      CollectCharacters(*engine.GetScene(), characters);
-    }
-  }
-  TranslationTitleScene::languageNum = language;
+  for (int number = 1; number <= i18n::kLanguageCount; ++number)
+    VisitScenes(inRegisterScenes, inScenes, number,
+                [&](const Scene& inScene) { CollectCharacters(inScene, characters); });
   return characters;
 }
 
@@ -96,8 +77,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
 
   const std::function<void(Engine&)> registerScenes =
       inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
-  const std::set<char32_t> characters =
-      GameCharacters(registerScenes, inDef.textScenes.empty() ? GameSceneNames() : inDef.textScenes);
+  const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
   const FontPlan symbols = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
   state->renderer =
       Renderer::Create(state->log, symbols.parts.empty() ? FontFile{} : symbols.parts[0].file, outError);

@@ -31,7 +31,7 @@ struct WindowedGameDef {
   int language = 0;        ///< a language number sets it first; 0 keeps the stored one
   /// Registers the scenes the game can load; empty registers the game's own four.
   std::function<void(Engine&)> registerScenes;
-  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: the game's.
+  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: all.
   std::vector<std::string> textScenes;
   /// Where log lines go; empty is standard error.
   std::function<void(std::string_view)> logSink;

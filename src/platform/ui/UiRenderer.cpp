@@ -13,8 +13,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/UiInput.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/UiInput.h"
 
 namespace velmora {
 
