@@ -1,6 +1,8 @@
 #include "app/Windowed.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/CommandLine.h"
 #include "app/ScriptedInput.h"
@@ -19,6 +21,15 @@
 #endif
 
 namespace velmora {
+
+namespace {
+
+int Refused(const std::string& inError) {
+  if (!inError.empty()) std::fprintf(stderr, "velmora: %s\n", inError.c_str());
+  return 1;
+}
+
+}  // namespace
 
 #ifdef __EMSCRIPTEN__
 namespace {
@@ -61,10 +72,7 @@ int RunWindowed(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
 #ifdef __EMSCRIPTEN__
   gPageGame = new PageGame{std::move(game), FrameClock()};
   emscripten_set_main_loop_arg(PageFrame, gPageGame, 0, false);
@@ -90,10 +98,7 @@ int RunScreenshot(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
   std::vector<Vec2> taps;
   for (long frame = 0; frame < inOptions.frames; ++frame) {
     const Window& window = game->GetWindow();
@@ -110,7 +115,8 @@ int RunScreenshot(const Options& inOptions) {
   int height = 0;
   const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
   if (!WritePng(inOptions.screenshotFile, width, height, pixels)) {
-    std::fprintf(stderr, "velmora: cannot write '%s'\n", inOptions.screenshotFile.c_str());
+    std::fprintf(stderr, "velmora: cannot write the screenshot to '%s': %s\n",
+                 inOptions.screenshotFile.c_str(), std::strerror(errno));
     return 1;
   }
   const RenderStats stats = game->GetRenderer().GetStats();
