@@ -52,6 +52,10 @@ std::string LanguageFromEnvironment() {
 
 bool LaunchBrowser(std::string_view inUrl) {
   if (!IsWebAddress(inUrl)) return false;
+#ifdef __EMSCRIPTEN__
+  // A browser starts no processes; the page opens addresses itself (platform/web/WebApp).
+  return false;
+#else
   std::string url(inUrl);
   char opener[] = "xdg-open";
   char* argv[] = {opener, url.data(), nullptr};
@@ -61,6 +65,7 @@ bool LaunchBrowser(std::string_view inUrl) {
   // reap it, so no zombie is left.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
+#endif
 }
 
 }  // namespace velmora

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,10 +78,15 @@ std::string TimeStamp() {
   return text;
 }
 
+// The shortest text that reads back as the same value. snprintf rather than to_chars, which the browser
+// build's libc++ lacks for floating point.
 std::string ToText(double inValue) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), inValue);
-  return std::string(text, result.ptr);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof(text), "%.*g", digits, inValue);
+    if (std::strtod(text, nullptr) == inValue) break;
+  }
+  return text;
 }
 
 std::string ListKeys(const std::vector<std::string>& inKeys) {
