@@ -122,6 +122,8 @@ void Window::State::ReadFinger(const SDL_Event& inEvent, const ScreenArea& inAre
 }
 
 std::unique_ptr<Window> Window::Open(const WindowDef& inDef, std::string& outError) {
+#ifndef __EMSCRIPTEN__
+  // In a browser the page is the display; elsewhere a missing one is said plainly before SDL guesses.
   const auto unset = [](const char* inName) {
     const char* value = std::getenv(inName);
     return value == nullptr || *value == '\0';
@@ -130,6 +132,7 @@ std::unique_ptr<Window> Window::Open(const WindowDef& inDef, std::string& outErr
     outError = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     outError = std::string("no display could be opened: ") + SDL_GetError();
     return nullptr;
