@@ -13,6 +13,7 @@
 #include "lottery/GameController.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
+#include "playfield/Pieces.h"
 #include "playfield/Shooter.h"
 #include "reels/ReelController.h"
 
@@ -23,11 +24,6 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kFramesPerSecond = 60;
 
-bool IsPiece(const std::string& inTag) {
-  return inTag == "Coin" || inTag == "GreenGem" || inTag == "RedGem" || inTag == "WaterMelon" ||
-         inTag == "Cherries";
-}
-
 uint64_t KeyOf(ObjectHandle inHandle) {
   return (static_cast<uint64_t>(inHandle.generation) << 32) | inHandle.index;
 }
@@ -37,7 +33,7 @@ class EntryProbe final : public Component {
  public:
   explicit EntryProbe(std::set<uint64_t>& ioEntered) : mEntered(ioEntered) {}
   void OnTriggerEnter(Object& inOther) override {
-    if (IsPiece(inOther.GetTag())) mEntered.insert(KeyOf(inOther.GetHandle()));
+    if (piece::IsPiece(inOther.GetTag())) mEntered.insert(KeyOf(inOther.GetHandle()));
   }
 
  private:
@@ -51,38 +47,39 @@ class Accounting final : public SceneObserver {
       : mReport(ioReport), mShooterPosition(inShooterPosition), mReward(inReward) {}
 
   void OnObjectCreated(Object& inObject) override {
-    const std::string& tag = inObject.GetTag();
-    if (!IsPiece(tag)) return;
+    const piece::KindInfo* kind = piece::Find(inObject.GetTag());
+    if (kind == nullptr) return;
     const Vec3 at = inObject.GetWorldPosition();
     const bool fromShooter =
         std::abs(at.y - mShooterPosition.y) < 0.01f && std::abs(at.z - mShooterPosition.z) < 0.01f;
-    if (tag == "Coin" && fromShooter) {
-      ++mReport.coinsDropped;
-      ++mWindowDropped;
-    } else if (tag == "Coin") {
-      ++mReport.paidCoins;
-    } else if (tag == "GreenGem") {
-      ++mReport.paidGreenGems;
-    } else if (tag == "RedGem") {
-      ++mReport.paidRedGems;
+    switch (kind->kind) {
+      case piece::Kind::Coin:
+        if (fromShooter) {
+          ++mReport.coinsDropped;
+          ++mWindowDropped;
+        } else {
+          ++mReport.paidCoins;
+        }
+        break;
+      case piece::Kind::GreenGem:
+        ++mReport.paidGreenGems;
+        break;
+      case piece::Kind::RedGem:
+        ++mReport.paidRedGems;
+        break;
+      case piece::Kind::WaterMelon:
+      case piece::Kind::Cherries:
+        break;
     }
   }
 
   void OnObjectRemoved(Object& inObject) override {
-    const std::string& tag = inObject.GetTag();
-    if (!IsPiece(tag)) return;
+    const piece::KindInfo* kind = piece::Find(inObject.GetTag());
+    if (kind == nullptr) return;
     const uint64_t key = KeyOf(inObject.GetHandle());
     if (credited.count(key) != 0) {
-      int worth = mReward;
-      if (tag == "Coin") {
-        ++mReport.creditedCoins;
-      } else if (tag == "GreenGem" || tag == "RedGem") {
-        ++mReport.creditedGems;
-        worth = 2 * mReward;
-      } else {
-        ++mReport.creditedFruit;
-        worth = 10 * mReward;
-      }
+      ++CreditedCount(kind->kind);
+      const int worth = kind->worth * mReward;
       mReport.creditedValue += worth;
       mWindowCredited += worth;
     } else if (sides.count(key) != 0) {
@@ -107,6 +104,20 @@ class Accounting final : public SceneObserver {
   std::set<uint64_t> sides;
 
  private:
+  long& CreditedCount(piece::Kind inKind) {
+    switch (inKind) {
+      case piece::Kind::Coin:
+        return mReport.creditedCoins;
+      case piece::Kind::GreenGem:
+      case piece::Kind::RedGem:
+        return mReport.creditedGems;
+      case piece::Kind::WaterMelon:
+      case piece::Kind::Cherries:
+        return mReport.creditedFruit;
+    }
+    return mReport.creditedFruit;
+  }
+
   SimulationReport& mReport;
   Vec3 mShooterPosition;
   int mReward;
@@ -144,7 +155,7 @@ class FrameCosts {
 int CountPieces(const Scene& inScene) {
   int count = 0;
   inScene.ForEachObject(
-      [&](const Object& object) { count += !object.IsDestroyed() && IsPiece(object.GetTag()); });
+      [&](const Object& object) { count += !object.IsDestroyed() && piece::IsPiece(object.GetTag()); });
   return count;
 }
 
