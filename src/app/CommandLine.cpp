@@ -27,8 +27,9 @@ bool ParseClick(const std::string& inText, ScriptedClick& outClick) {
 
 std::string UsageText() {
   return "usage: velmora [options]\n"
-         "       velmora simulate --minutes M --seed S [--taps-per-second R] [--report FILE.json] [--plot "
-         "FILE.svg]\n"
+         "       velmora simulate --minutes M --seed S [--taps-per-second R] [--empty-field] [--report "
+         "FILE.json]\n"
+         "                        [--plot FILE.svg]\n"
          "\n"
          "Without options the game opens in a window.\n"
          "  --headless                 run without a window at 1/60 s per frame and print a summary\n"
@@ -96,6 +97,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       sawMinutes = true;
     } else if (argument == "--taps-per-second" && simulate) {
       ok = number(options.tapsPerSecond);
+    } else if (argument == "--empty-field" && simulate) {
+      options.emptyField = true;
     } else if (argument == "--report" && simulate) {
       ok = value(options.reportFile);
     } else if (argument == "--plot" && simulate) {

@@ -13,6 +13,7 @@
 #include "lottery/GameController.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
+#include "playfield/FieldKeeper.h"
 #include "playfield/Pieces.h"
 #include "playfield/Shooter.h"
 #include "reels/ReelController.h"
@@ -332,10 +333,16 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
   headless.dataDir.clear();
   HeadlessServices services(headless);
   services.log.SetSink([](std::string_view) {});
+  // A kept field with no pieces: the first visit then starts bare instead of on the settled pile.
+  if (inOptions.emptyField) services.store->SetField({});
   Engine engine(services.Get());
   RegisterGameScenes(engine);
   engine.LoadScene("GameScene");
   Scene& scene = *engine.GetScene();
+  // The field is laid once the pusher has taken its place; those frames are before play starts.
+  for (const FieldKeeper* keeper = scene.FindComponent<FieldKeeper>();
+       keeper != nullptr && !keeper->IsLaid();)
+    engine.StepFrame(kFrameTime);
 
   Accounting accounting(scene, report);
   report.scenePieces = CountPieces(scene);

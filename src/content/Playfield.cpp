@@ -6,9 +6,11 @@
 #include "content/Meshes.h"
 #include "content/PlayfieldLayout.h"
 #include "content/SceneBuilders.h"
+#include "content/SettledPile.h"
 #include "content/sounds/Sounds.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
+#include "playfield/FieldKeeper.h"
 #include "playfield/LeverOnZone.h"
 #include "playfield/MovingWall.h"
 #include "playfield/ParticleDestroy.h"
@@ -188,7 +190,7 @@ void BuildFloorAndWalls(Scene& ioScene) {
            MakeMaterial({0.45f, 0.08f, 0.12f, 1.0f}));
 }
 
-void BuildPusher(Scene& ioScene) {
+Object& BuildPusher(Scene& ioScene) {
   const float hw = kFieldHalfWidth + kPusherOverlap;
   Object& table = AddBlock(ioScene, "Pusher", {-hw, kPusherBottom, kPusherFrontZ},
                            {hw, kPusherTop, kPusherFrontZ + kPusherDepth}, BodyType::Kinematic,
@@ -196,6 +198,17 @@ void BuildPusher(Scene& ioScene) {
   Pusher& pusher = table.AddComponent<Pusher>();
   pusher.amplitude = kPusherAmplitude;
   pusher.speed = kPusherSpeed;
+  return table;
+}
+
+// The pieces on the field are kept between visits; a first visit finds the settled pile.
+void BuildKeptField(GameSceneContext& ioContext, Object& inPusher) {
+  FieldKeeper& keeper = ioContext.controller->AddComponent<FieldKeeper>();
+  keeper.templates = ioContext.pieceTemplates;
+  keeper.settledPile = SettledPile();
+  keeper.pusher = &inPusher;
+  keeper.boundsMin = kCabinetMin;
+  keeper.boundsMax = kCabinetMax;
 }
 
 void BuildUpperBoard(Scene& ioScene) {
@@ -344,7 +357,7 @@ void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
 void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext) {
   MakeTemplates(ioContext);
   BuildFloorAndWalls(ioScene);
-  BuildPusher(ioScene);
+  BuildKeptField(ioContext, BuildPusher(ioScene));
   BuildUpperBoard(ioScene);
   BuildPockets(ioScene, ioContext);
   BuildStartHole(ioScene, ioContext);

@@ -16,6 +16,32 @@ namespace {
 
 constexpr const char* kProgressFile = "progress.db";
 
+// The kept playfield: one row of field_meta (the schema version of both tables and the pusher's stroke) while
+// a field is kept, one row of field per piece. A field of another version is set aside, never guessed at.
+constexpr int64_t kFieldVersion = 1;
+constexpr const char* kCreateFieldTables =
+    "CREATE TABLE IF NOT EXISTS field_meta (version INTEGER NOT NULL, pusher_angle REAL NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS field (kind TEXT NOT NULL, x REAL NOT NULL, y REAL NOT NULL, z REAL NOT NULL,"
+    " qw REAL NOT NULL, qx REAL NOT NULL, qy REAL NOT NULL, qz REAL NOT NULL)";
+
+/// A prepared statement that finalizes itself.
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement PrepareStatement(sqlite3* inDb, const char* inSql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(inDb, inSql, -1, &statement, nullptr);
+  return Statement(statement, &sqlite3_finalize);
+}
+
+bool IsNumber(sqlite3_stmt* inRow, int inColumn) {
+  const int type = sqlite3_column_type(inRow, inColumn);
+  return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+}
+
+float ColumnFloat(sqlite3_stmt* inRow, int inColumn) {
+  return static_cast<float>(sqlite3_column_double(inRow, inColumn));
+}
+
 std::string Describe(sqlite3* inDb) {
   return inDb != nullptr ? sqlite3_errmsg(inDb) : "out of memory";
 }
@@ -69,8 +95,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& inFi
       !store->Exec("PRAGMA synchronous=FULL", &outError) ||
       !store->Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
                    &outError) ||
-      !store->Exec("SELECT count(*) FROM kv", &outError) || !store->Prepare(outError) ||
-      !store->Exec("BEGIN IMMEDIATE", &outError)) {
+      !store->Exec("SELECT count(*) FROM kv", &outError) || !store->Exec(kCreateFieldTables, &outError) ||
+      !store->Prepare(outError) || !store->Exec("BEGIN IMMEDIATE", &outError)) {
     return nullptr;
   }
   return store;
@@ -163,6 +189,87 @@ void SqliteStore::Flush() {
     mReportedWriteError = true;
     std::fprintf(stderr, "velmora: cannot save progress: %s\n", error.c_str());
   }
+}
+
+FieldRead SqliteStore::GetField(StoredField& outField, std::string& outReason) {
+  const Statement meta = PrepareStatement(mDb, "SELECT version, pusher_angle FROM field_meta");
+  const Statement pieces =
+      PrepareStatement(mDb, "SELECT kind, x, y, z, qw, qx, qy, qz FROM field ORDER BY rowid");
+  if (meta == nullptr || pieces == nullptr) {
+    outReason = Describe(mDb);
+    return FieldRead::Unreadable;
+  }
+  if (sqlite3_step(meta.get()) != SQLITE_ROW) return FieldRead::None;
+  if (sqlite3_column_type(meta.get(), 0) != SQLITE_INTEGER ||
+      sqlite3_column_int64(meta.get(), 0) != kFieldVersion) {
+    outReason = "it was kept in another format";
+    return FieldRead::Unreadable;
+  }
+  StoredField field;
+  field.pusherAngle = ColumnFloat(meta.get(), 1);
+  if (!IsNumber(meta.get(), 1) || sqlite3_step(meta.get()) == SQLITE_ROW) {
+    outReason = "its description is damaged";
+    return FieldRead::Unreadable;
+  }
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(pieces.get())) == SQLITE_ROW) {
+    sqlite3_stmt* row = pieces.get();
+    bool numbers = true;
+    for (int column = 1; column < 8; ++column)
+      numbers = numbers && IsNumber(row, column);
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || !numbers) {
+      outReason = "a piece holds a value of the wrong kind";
+      return FieldRead::Unreadable;
+    }
+    field.pieces.push_back(
+        {reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+         {ColumnFloat(row, 1), ColumnFloat(row, 2), ColumnFloat(row, 3)},
+         Quat(ColumnFloat(row, 4), ColumnFloat(row, 5), ColumnFloat(row, 6), ColumnFloat(row, 7))});
+  }
+  if (result != SQLITE_DONE) {
+    outReason = Describe(mDb);
+    return FieldRead::Unreadable;
+  }
+  outField = std::move(field);
+  return FieldRead::Read;
+}
+
+void SqliteStore::SetField(const StoredField& inField) {
+  bool ok = Exec("DELETE FROM field_meta") && Exec("DELETE FROM field");
+  const Statement meta =
+      PrepareStatement(mDb, "INSERT INTO field_meta (version, pusher_angle) VALUES (?1, ?2)");
+  const Statement piece = PrepareStatement(
+      mDb, "INSERT INTO field (kind, x, y, z, qw, qx, qy, qz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  ok = ok && meta != nullptr && piece != nullptr;
+  if (ok) {
+    sqlite3_bind_int64(meta.get(), 1, kFieldVersion);
+    sqlite3_bind_double(meta.get(), 2, inField.pusherAngle);
+    ok = sqlite3_step(meta.get()) == SQLITE_DONE;
+  }
+  for (size_t i = 0; ok && i < inField.pieces.size(); ++i) {
+    const StoredPiece& stored = inField.pieces[i];
+    sqlite3_reset(piece.get());
+    sqlite3_bind_text(piece.get(), 1, stored.kind.data(), static_cast<int>(stored.kind.size()),
+                      SQLITE_TRANSIENT);
+    const float values[] = {stored.position.x, stored.position.y, stored.position.z, stored.rotation.w,
+                            stored.rotation.x, stored.rotation.y, stored.rotation.z};
+    for (int v = 0; v < 7; ++v)
+      sqlite3_bind_double(piece.get(), v + 2, values[v]);
+    ok = sqlite3_step(piece.get()) == SQLITE_DONE;
+  }
+  if (!ok && !mReportedWriteError) {
+    mReportedWriteError = true;
+    std::fprintf(stderr, "velmora: cannot write progress: %s\n", Describe(mDb).c_str());
+  }
+}
+
+void SqliteStore::SetFieldAside() {
+  // Only the latest unreadable field is kept aside; the tables are made again, empty.
+  Exec("DROP TABLE IF EXISTS field_meta_set_aside");
+  Exec("DROP TABLE IF EXISTS field_set_aside");
+  Exec("ALTER TABLE field_meta RENAME TO field_meta_set_aside");
+  Exec("ALTER TABLE field RENAME TO field_set_aside");
+  Exec(kCreateFieldTables);
 }
 
 std::vector<std::string> SqliteStore::RemoveUnreadableValues() {

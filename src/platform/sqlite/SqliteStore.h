@@ -29,6 +29,9 @@ class SqliteStore final : public KeyValueStore {
   void DeleteKey(std::string_view inKey) override;
   void Flush() override;
   bool HasKey(std::string_view inKey) override;
+  FieldRead GetField(StoredField& outField, std::string& outReason) override;
+  void SetField(const StoredField& inField) override;
+  void SetFieldAside() override;
 
   /// Removes every value of a kind the game never writes (text, bytes) and returns their keys; each then
   /// reads as its default.
