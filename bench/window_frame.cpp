@@ -46,7 +46,7 @@ int FillField(WindowedGame& ioGame, int inCount) {
                       kIdentityRotation);
   }
   for (int frame = 0; frame < 90; ++frame)
-    ioGame.Frame(1.0f / 60.0f, false);
+    ioGame.Frame(kFrameTime, false);
   int coins = 0;
   scene.ForEachObject([&](const Object& object) {
     if (object.GetTag() == piece::kCoin && !object.IsDestroyed()) ++coins;
@@ -70,7 +70,7 @@ void BM_WindowFrame(benchmark::State& ioState) {
   const int coins = FillField(*game, static_cast<int>(ioState.range(0)));
   for (auto _ : ioState) {
     game->HandleEvents();
-    game->Frame(1.0f / 60.0f, true);
+    game->Frame(kFrameTime, true);
   }
   Report(ioState, *game, coins);
 }

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/ScriptedInput.h"
+#include "i18n/TextTable.h"
+
 namespace velmora {
 
 namespace {
@@ -23,6 +26,13 @@ bool ParseClick(const std::string& inText, ScriptedClick& outClick) {
          ParseNumber(inText.substr(at + 1), outClick.frame) && outClick.frame >= 0;
 }
 
+bool ParsePress(const std::string& inText, ScriptedClick& outPress) {
+  const size_t at = inText.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  outPress.control = inText.substr(0, at);
+  return ParseNumber(inText.substr(at + 1), outPress.frame) && outPress.frame >= 0;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -38,11 +48,18 @@ std::string UsageText() {
          "  --seed S                   seed of the random draws\n"
          "  --data-dir DIR             folder of the saved progress (also $VELMORA_DATA_DIR)\n"
          "  --screenshot FILE.png      render the frames in a window and save the last one\n"
-         "  --language N               language number 1..9 for a screenshot run\n"
+         "  --language N               language number 1.." +
+         std::to_string(i18n::kLanguageCount) +
+         " for a screenshot run\n"
          "  --click X,Y@FRAME          a click (a touch) at window pixel X,Y on a frame of a headless or\n"
          "                             screenshot run\n"
+         "  --press NAME@FRAME         a press of the control NAME (see below) on a frame of a headless or\n"
+         "                             screenshot run, as a click in its middle\n"
          "  --help                     this text\n"
-         "  --version                  the program's version\n";
+         "  --version                  the program's version\n"
+         "\n"
+         "Controls for --press, by scene:\n" +
+         PressableControlsText();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
@@ -72,6 +89,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
         result.error = "option " + argument + " needs a non-negative number, not '" + text + "'";
         return false;
       }
+      return true;
+    };
+    auto scripted = [&](bool (*inParse)(const std::string&, ScriptedClick&), const char* inForm) {
+      std::string text;
+      if (!value(text)) return false;
+      ScriptedClick click;
+      if (!inParse(text, click)) {
+        result.error = "option " + argument + " needs " + inForm + ", not '" + text + "'";
+        return false;
+      }
+      options.clicks.push_back(click);
       return true;
     };
     bool ok = true;
@@ -108,19 +136,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.mode = Options::Mode::Screenshot;
     } else if (argument == "--language" && !simulate) {
       ok = number(options.language);
-      if (ok && (options.language < 1 || options.language > 9)) {
-        result.error = "option --language needs a number from 1 to 9";
+      if (ok && !i18n::HasTexts(options.language)) {
+        result.error = "option --language needs a number from 1 to " + std::to_string(i18n::kLanguageCount);
         ok = false;
       }
     } else if (argument == "--click" && !simulate) {
-      std::string text;
-      ok = value(text);
-      ScriptedClick click;
-      if (ok && !ParseClick(text, click)) {
-        result.error = "option --click needs X,Y@FRAME, not '" + text + "'";
+      ok = scripted(ParseClick, "X,Y@FRAME");
+    } else if (argument == "--press" && !simulate) {
+      ok = scripted(ParsePress, "NAME@FRAME");
+      if (ok && !IsPressable(options.clicks.back().control)) {
+        result.error =
+            "option --press: no control is named '" + options.clicks.back().control + "' (see --help)";
         ok = false;
       }
-      if (ok) options.clicks.push_back(click);
     } else {
       result.error = "unknown option '" + argument + "' (see --help)";
       ok = false;

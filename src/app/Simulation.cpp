@@ -11,6 +11,7 @@
 #include "cabinet/DisplayController.h"
 #include "content/Scenes.h"
 #include "lottery/GameController.h"
+#include "platform/Engine.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
 #include "playfield/FieldKeeper.h"
@@ -21,9 +22,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFramesPerSecond = 60;
 
 uint64_t KeyOf(ObjectHandle inHandle) {
   return (static_cast<uint64_t>(inHandle.generation) << 32) | inHandle.index;

@@ -4,54 +4,30 @@
 
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/UiInput.h"
 #include "platform/gl/Renderer.h"
-#include "platform/headless/HeadlessApp.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
-#include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace velmora {
 
-namespace {
-
-const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
-
-}  // namespace
-
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
-  const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= 9; ++number) {
-    MemoryStore store;
-    store.SetInt("languageNum", number);
-    TranslationTitleScene::languageNum = number;
-    SeededRandom random(1);
-    Log quiet;
-    quiet.SetSink([](std::string_view) {});
-    HeadlessApp app;
-    RecordingAudio audio;
-    HouseBannerService banners;
-    Engine engine({&store, &random, &quiet, &app, &audio, &banners, nullptr});
-    inRegisterScenes(engine);
-    for (const std::string& name : inScenes) {
-      if (!engine.HasScene(name)) continue;
-      engine.LoadScene(name);
-      engine.StepFrame(1.0f / 60.0f);
-      CollectCharacters(*engine.GetScene(), characters);
-    }
-  }
-  TranslationTitleScene::languageNum = language;
+  for (int number = 1; number <= i18n::kLanguageCount; ++number)
+    VisitScenes(inRegisterScenes, inScenes, number,
+                [&](const Scene& inScene) { CollectCharacters(inScene, characters); });
   return characters;
 }
 
@@ -90,8 +66,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
 
   const std::function<void(Engine&)> registerScenes =
       inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
-  const std::set<char32_t> characters =
-      GameCharacters(registerScenes, inDef.textScenes.empty() ? kGameScenes : inDef.textScenes);
+  const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
 
   WindowDef window;
   window.width = inDef.width;

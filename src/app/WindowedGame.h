@@ -28,10 +28,10 @@ struct WindowedGameDef {
   uint64_t seed = 0;       ///< 0 draws a seed from the system
   bool persistent = true;  ///< progress in the data folder; otherwise in memory only
   std::string dataDir;     ///< the data folder option (empty: the default folder)
-  int language = 0;        ///< 1..9 sets the language first; 0 keeps the stored one
+  int language = 0;        ///< a language number sets it first; 0 keeps the stored one
   /// Registers the scenes the game can load; empty registers the game's own four.
   std::function<void(Engine&)> registerScenes;
-  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: the game's.
+  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: all.
   std::vector<std::string> textScenes;
   /// Where log lines go; empty is standard error.
   std::function<void(std::string_view)> logSink;
@@ -73,7 +73,7 @@ class WindowedGame {
   std::unique_ptr<State> mState;
 };
 
-/// Every character the texts of the scenes hold in the nine languages: each scene is built once per language
+/// Every character the texts of the scenes hold in every language: each scene is built once per language
 /// on headless services, the way it starts in play, and run for one frame.
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes);

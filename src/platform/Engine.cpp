@@ -8,10 +8,6 @@
 
 namespace velmora {
 
-namespace {
-constexpr double kTimeSlack = 1e-6;
-}
-
 Engine::Engine(EngineServices inServices) : mServices(std::move(inServices)), mMixer(*mServices.audio) {
   VELMORA_ASSERT(mServices.store && mServices.random && mServices.log && mServices.app && mServices.audio &&
                      mServices.banners,
@@ -28,6 +24,13 @@ void Engine::RegisterScene(std::string inName, SceneBuilder inBuilder) {
 
 bool Engine::HasScene(std::string_view inName) const {
   return mBuilders.find(inName) != mBuilders.end();
+}
+
+std::vector<std::string> Engine::GetSceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : mBuilders)
+    names.push_back(name);
+  return names;
 }
 
 void Engine::LoadScene(std::string_view inName) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "i18n/TextTable.h"
 
 namespace velmora {
 namespace {
@@ -9,8 +10,9 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   struct Case {
     std::vector<std::string> arguments;
     Options::Mode mode;
-    const char* errorPart;  ///< empty when the line must be accepted
+    std::string errorPart;  ///< empty when the line must be accepted
   };
+  const std::string pastTheLast = std::to_string(i18n::kLanguageCount + 1);
   const Case cases[] = {
       {{}, Options::Mode::Play, ""},
       {{"--headless", "--scene", "GameScene", "--frames", "60", "--seed", "9"}, Options::Mode::Headless, ""},
@@ -24,7 +26,13 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
       {{"--frames"}, Options::Mode::Play, "needs a value"},
       {{"--bogus"}, Options::Mode::Play, "unknown option"},
       {{"--click", "10,20"}, Options::Mode::Play, "X,Y@FRAME"},
-      {{"--language", "10"}, Options::Mode::Play, "1 to 9"},
+      {{"--headless", "--press", "Play@60", "--press", "Config@90"}, Options::Mode::Headless, ""},
+      {{"--press", "Nope@60"}, Options::Mode::Play, "no control is named 'Nope'"},
+      {{"--press", "PlayButton@60"}, Options::Mode::Play, "no control is named 'PlayButton'"},
+      {{"--press", "Play"}, Options::Mode::Play, "NAME@FRAME"},
+      {{"--press", "@60"}, Options::Mode::Play, "NAME@FRAME"},
+      {{"--press", "Play@-1"}, Options::Mode::Play, "NAME@FRAME"},
+      {{"--language", pastTheLast}, Options::Mode::Play, "1 to " + std::to_string(i18n::kLanguageCount)},
       {{"simulate", "--minutes", "1", "--screenshot", "x.png"}, Options::Mode::Simulate, "unknown option"},
   };
   for (const Case& c : cases) {
@@ -33,7 +41,7 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
     for (const std::string& a : c.arguments)
       line += a + " ";
     SCOPED_TRACE(line);
-    if (*c.errorPart == '\0') {
+    if (c.errorPart.empty()) {
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.options.mode, c.mode);
     } else {
@@ -45,6 +53,13 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   EXPECT_EQ(full.options.scene, "DataScene");
   EXPECT_EQ(full.options.frames, 7);
   EXPECT_EQ(full.options.seed, 5u);
+  // Clicks and presses keep the order they were given in, so two on one frame land as written.
+  const ParseResult script = ParseCommandLine({"--press", "Exit@30", "--click", "10,20@30"});
+  ASSERT_EQ(script.options.clicks.size(), 2u);
+  EXPECT_EQ(script.options.clicks[0].control, "Exit");
+  EXPECT_EQ(script.options.clicks[0].frame, 30);
+  EXPECT_EQ(script.options.clicks[1].control, "");
+  EXPECT_EQ(script.options.clicks[1].x, 10);
 }
 
 }  // namespace

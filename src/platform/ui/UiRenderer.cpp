@@ -10,10 +10,11 @@
 #include <cmath>
 #include <map>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/UiInput.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/UiInput.h"
 
 namespace velmora {
 
@@ -324,7 +325,7 @@ void UiRenderer::Draw(const Scene& inScene, const UiInput& inInput,
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(inFit.width), static_cast<float>(inFit.height));
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
-  io.DeltaTime = 1.0f / 60.0f;
+  io.DeltaTime = kFrameTime;
   ImGui_ImplOpenGL3_NewFrame();
   s.deviceReady = true;
   ImGui::NewFrame();
