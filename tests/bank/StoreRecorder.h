@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/sqlite/SqliteStore.h"
 
@@ -73,7 +74,7 @@ class SqliteProgress {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
-    sqlite = SqliteStore::Open(dir / "progress.db", error);
+    sqlite = SqliteStore::Open(dir / "progress.db", log, error);
     EXPECT_NE(sqlite, nullptr) << error;
     recorder = std::make_unique<RecordingStore>(*sqlite);
   }
@@ -105,6 +106,7 @@ class SqliteProgress {
   }
 
   std::filesystem::path dir;
+  Log log;
   std::unique_ptr<SqliteStore> sqlite;
   std::unique_ptr<RecordingStore> recorder;
 };
