@@ -25,6 +25,7 @@
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/headless/RecordingAudio.h"
+#include "playfield/Pieces.h"
 
 namespace {
 
@@ -75,11 +76,6 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool IsPiece(const std::string& inTag) {
-  return inTag == "Coin" || inTag == "GreenGem" || inTag == "RedGem" || inTag == "WaterMelon" ||
-         inTag == "Cherries";
-}
-
 bool Finite(Vec3 inValue) {
   return std::isfinite(inValue.x) && std::isfinite(inValue.y) && std::isfinite(inValue.z);
 }
@@ -111,7 +107,7 @@ class Watch {
     std::unordered_map<uint64_t, Vec3> positions;
     inScene.ForEachObject([&](const Object& object) {
       if (object.IsDestroyed()) return;
-      pieces += IsPiece(object.GetTag());
+      pieces += piece::IsPiece(object.GetTag());
       const BodyDef* body = object.GetBodyDef();
       if (body == nullptr) return;
       ++mBodySamples;

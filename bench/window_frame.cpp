@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/gl/Renderer.h"
 #include "platform/ui/UiRenderer.h"
+#include "playfield/Pieces.h"
 #include "playfield/Shooter.h"
 
 // The game scene in a hidden window (under Xvfb with Mesa's software rasterizer in CI) with a given number of
@@ -48,7 +49,7 @@ int FillField(WindowedGame& ioGame, int inCount) {
     ioGame.Frame(kFrameTime, false);
   int coins = 0;
   scene.ForEachObject([&](const Object& object) {
-    if (object.GetTag() == "Coin" && !object.IsDestroyed()) ++coins;
+    if (object.GetTag() == piece::kCoin && !object.IsDestroyed()) ++coins;
   });
   return coins;
 }

@@ -98,8 +98,9 @@ std::string CheckRun(const Options& inOptions, const std::vector<std::string>& i
 
 std::string UsageText() {
   return "usage: velmora [options]\n"
-         "       velmora simulate --minutes M --seed S [--taps-per-second R] [--report FILE.json] [--plot "
-         "FILE.svg]\n"
+         "       velmora simulate --minutes M --seed S [--taps-per-second R] [--empty-field] [--report "
+         "FILE.json]\n"
+         "                        [--plot FILE.svg]\n"
          "\n"
          "Without options the game opens in a window.\n"
          "  --headless                 run without a window at 1/60 s per frame and print a summary\n"
@@ -202,6 +203,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       sawMinutes = true;
     } else if (argument == "--taps-per-second" && simulate) {
       ok = ranged(options.tapsPerSecond, true, kMaxTapsPerSecond);
+    } else if (argument == "--empty-field" && simulate) {
+      options.emptyField = true;
     } else if (argument == "--report" && simulate) {
       ok = value(options.reportFile);
     } else if (argument == "--plot" && simulate) {

@@ -25,6 +25,7 @@ struct Options {
   // simulate
   double minutes = 0.0;
   double tapsPerSecond = 2.0;
+  bool emptyField = false;  ///< start from a bare field instead of the settled pile
   std::string reportFile;
   std::string plotFile;
   // screenshot

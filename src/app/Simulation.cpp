@@ -14,17 +14,14 @@
 #include "platform/Engine.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
+#include "playfield/FieldKeeper.h"
+#include "playfield/Pieces.h"
 #include "playfield/Shooter.h"
 #include "reels/ReelController.h"
 
 namespace velmora {
 
 namespace {
-
-bool IsPiece(const std::string& inTag) {
-  return inTag == "Coin" || inTag == "GreenGem" || inTag == "RedGem" || inTag == "WaterMelon" ||
-         inTag == "Cherries";
-}
 
 uint64_t KeyOf(ObjectHandle inHandle) {
   return (static_cast<uint64_t>(inHandle.generation) << 32) | inHandle.index;
@@ -35,52 +32,69 @@ class EntryProbe final : public Component {
  public:
   explicit EntryProbe(std::set<uint64_t>& ioEntered) : mEntered(ioEntered) {}
   void OnTriggerEnter(Object& inOther) override {
-    if (IsPiece(inOther.GetTag())) mEntered.insert(KeyOf(inOther.GetHandle()));
+    if (piece::IsPiece(inOther.GetTag())) mEntered.insert(KeyOf(inOther.GetHandle()));
   }
 
  private:
   std::set<uint64_t>& mEntered;
 };
 
-// Follows every piece from its creation to its removal, and tells who made it and what took it.
+// Follows every piece from its creation to its removal, and tells who made it and what took it. It watches
+// the scene from its construction to its destruction.
 class Accounting final : public SceneObserver {
  public:
-  Accounting(SimulationReport& ioReport, Vec3 inShooterPosition, int inReward)
-      : mReport(ioReport), mShooterPosition(inShooterPosition), mReward(inReward) {}
+  Accounting(Scene& ioScene, SimulationReport& ioReport) : mScene(ioScene), mReport(ioReport) {
+    std::vector<Object*> pockets, drops;
+    ioScene.ForEachObject([&](Object& object) {
+      if (object.GetComponent<CoinDestroyer>() != nullptr) pockets.push_back(&object);
+      if (object.GetComponent<Destroyer>() != nullptr) drops.push_back(&object);
+    });
+    mShooterPosition = ioScene.FindComponent<Shooter>()->GetObject().GetWorldPosition();
+    mReward = pockets.empty() ? 1 : pockets.front()->GetComponent<CoinDestroyer>()->reward;
+    ioScene.SetObserver(this);
+    for (Object* pocket : pockets)
+      pocket->AddComponent<EntryProbe>(credited);
+    for (Object* drop : drops)
+      drop->AddComponent<EntryProbe>(sides);
+  }
+  ~Accounting() override { mScene.SetObserver(nullptr); }
+  Accounting(const Accounting&) = delete;
+  Accounting& operator=(const Accounting&) = delete;
 
   void OnObjectCreated(Object& inObject) override {
-    const std::string& tag = inObject.GetTag();
-    if (!IsPiece(tag)) return;
+    const piece::KindInfo* kind = piece::Find(inObject.GetTag());
+    if (kind == nullptr) return;
     const Vec3 at = inObject.GetWorldPosition();
     const bool fromShooter =
         std::abs(at.y - mShooterPosition.y) < 0.01f && std::abs(at.z - mShooterPosition.z) < 0.01f;
-    if (tag == "Coin" && fromShooter) {
-      ++mReport.coinsDropped;
-      ++mWindowDropped;
-    } else if (tag == "Coin") {
-      ++mReport.paidCoins;
-    } else if (tag == "GreenGem") {
-      ++mReport.paidGreenGems;
-    } else if (tag == "RedGem") {
-      ++mReport.paidRedGems;
+    switch (kind->kind) {
+      case piece::Kind::Coin:
+        if (fromShooter) {
+          ++mReport.coinsDropped;
+          ++mWindowDropped;
+        } else {
+          ++mReport.paidCoins;
+        }
+        break;
+      case piece::Kind::GreenGem:
+        ++mReport.paidGreenGems;
+        break;
+      case piece::Kind::RedGem:
+        ++mReport.paidRedGems;
+        break;
+      case piece::Kind::WaterMelon:
+      case piece::Kind::Cherries:
+        break;
     }
   }
 
   void OnObjectRemoved(Object& inObject) override {
-    const std::string& tag = inObject.GetTag();
-    if (!IsPiece(tag)) return;
+    const piece::KindInfo* kind = piece::Find(inObject.GetTag());
+    if (kind == nullptr) return;
     const uint64_t key = KeyOf(inObject.GetHandle());
     if (credited.count(key) != 0) {
-      int worth = mReward;
-      if (tag == "Coin") {
-        ++mReport.creditedCoins;
-      } else if (tag == "GreenGem" || tag == "RedGem") {
-        ++mReport.creditedGems;
-        worth = 2 * mReward;
-      } else {
-        ++mReport.creditedFruit;
-        worth = 10 * mReward;
-      }
+      ++CreditedCount(kind->kind);
+      const int worth = kind->worth * mReward;
       mReport.creditedValue += worth;
       mWindowCredited += worth;
     } else if (sides.count(key) != 0) {
@@ -105,9 +119,24 @@ class Accounting final : public SceneObserver {
   std::set<uint64_t> sides;
 
  private:
+  long& CreditedCount(piece::Kind inKind) {
+    switch (inKind) {
+      case piece::Kind::Coin:
+        return mReport.creditedCoins;
+      case piece::Kind::GreenGem:
+      case piece::Kind::RedGem:
+        return mReport.creditedGems;
+      case piece::Kind::WaterMelon:
+      case piece::Kind::Cherries:
+        return mReport.creditedFruit;
+    }
+    return mReport.creditedFruit;
+  }
+
+  Scene& mScene;
   SimulationReport& mReport;
   Vec3 mShooterPosition;
-  int mReward;
+  int mReward = 1;
   long mWindowDropped = 0;
   long mWindowCredited = 0;
 };
@@ -142,7 +171,7 @@ class FrameCosts {
 int CountPieces(const Scene& inScene) {
   int count = 0;
   inScene.ForEachObject(
-      [&](const Object& object) { count += !object.IsDestroyed() && IsPiece(object.GetTag()); });
+      [&](const Object& object) { count += !object.IsDestroyed() && piece::IsPiece(object.GetTag()); });
   return count;
 }
 
@@ -178,6 +207,112 @@ void PredictRoles(GameController& lottery, SimulationReport& ioReport) {
   ioReport.predictedRoles[0] = games * (denominator - won) / denominator;
 }
 
+// The player's hands: taps at random places of the drop strip at a steady rate, skipping taps while a panel
+// is open and taking the refill offer when the bank is empty.
+class Hands {
+ public:
+  Hands(const Options& inOptions, Scene& ioScene, InputState& ioInput)
+      // The player's own draws are kept apart from the game's, so the taps never shift the lottery.
+      : mRandom(inOptions.seed ^ 0x7461707370656564ULL),
+        mRate(inOptions.tapsPerSecond),
+        mTapHeight(FreeTapHeight(ioScene, ioInput)),
+        mBank(*ioScene.FindComponent<CoinHolder>()) {}
+
+  /// The taps of the coming frame.
+  void Play(InputState& ioInput, SimulationReport& ioReport) {
+    const bool refillOffered = mBank.giveMeCoinPanel != nullptr && mBank.giveMeCoinPanel->IsActive();
+    if (refillOffered && mBank.GetCoinAmount() <= 0) mBank.GetCoin();
+    mBudget += mRate * kFrameTime;
+    while (mBudget >= 1.0) {
+      mBudget -= 1.0;
+      if (refillOffered) continue;
+      const float x = mRandom.Range(0, ioInput.screenWidth * 100) / 100.0f;
+      ioInput.Tap({x, mTapHeight}, static_cast<int>(ioInput.touches.size()));
+      ++ioReport.taps;
+    }
+  }
+
+ private:
+  SeededRandom mRandom;
+  double mRate;  ///< taps per second
+  float mTapHeight;
+  CoinHolder& mBank;
+  double mBudget = 0.0;  ///< taps owed, carried between frames
+};
+
+// Reads after each frame what the game did: games and their roles, bonuses, chance zones, coins lent, and the
+// bank and the pieces second by second.
+class GameWatch {
+ public:
+  GameWatch(Scene& ioScene, SimulationReport& ioReport)
+      : mScene(ioScene),
+        mReport(ioReport),
+        mBank(*ioScene.FindComponent<CoinHolder>()),
+        mReels(*ioScene.FindComponent<ReelController>()),
+        mLottery(*ioScene.FindComponent<GameController>()),
+        mDisplay(*ioScene.FindComponent<DisplayController>()),
+        mBonusCountBefore(mLottery.GetBonusGameCount()),
+        mLastDebt(mBank.GetNumberDebtCoin()) {
+    mReport.coinsLent = mLastDebt;
+  }
+
+  void AfterFrame(long inFrame, const SimulationProgress& inProgress) {
+    CountGames(inFrame);
+    const int debt = mBank.GetNumberDebtCoin();
+    if (debt > mLastDebt) mReport.coinsLent += debt - mLastDebt;
+    mLastDebt = debt;
+
+    const int pieces = CountPieces(mScene);
+    mPiecesSum += pieces;
+    mReport.piecesMax = std::max<long>(mReport.piecesMax, pieces);
+    if ((inFrame + 1) % kFramesPerSecond == 0) {
+      mReport.samples.push_back({(inFrame + 1) / 3600.0, mBank.GetCoinAmount(), debt, pieces});
+      if (inProgress) inProgress((inFrame + 1) / 3600.0, mScene);
+    }
+  }
+
+  /// The figures of the whole session, after its last frame.
+  void Finish(long inFrames) {
+    mReport.piecesMean = inFrames > 0 ? mPiecesSum / inFrames : 0.0;
+    mReport.piecesAtEnd = CountPieces(mScene);
+    mReport.bankAtEnd = mBank.GetCoinAmount();
+    mReport.debtAtEnd = mBank.GetNumberDebtCoin();
+    PredictRoles(mLottery, mReport);
+  }
+
+ private:
+  void CountGames(long inFrame) {
+    const bool running = mReels.GetProductionFlg();
+    if (running && !mWasRunning) {
+      ++mReport.games;
+      const int role = mReels.GetRoleFlg();
+      ++mReport.roles[role];
+      if (role == 20) ++mReport.barBonuses;
+      if (role == 10) ++mReport.sevenBonuses;
+      if (role == 11) ++mReport.seven1Bonuses;
+      if (role == 20 || role == 10 || role == 11) mReport.bonusStartMinutes.push_back(inFrame / 3600.0);
+      if (mBonusCountBefore >= 0) ++mReport.bonusGames;
+    }
+    mWasRunning = running;
+    mBonusCountBefore = mLottery.GetBonusGameCount();
+    const bool chance = mDisplay.GetChanceFlg();
+    if (chance && !mHadChance) ++mReport.chanceZones;
+    mHadChance = chance;
+  }
+
+  Scene& mScene;
+  SimulationReport& mReport;
+  CoinHolder& mBank;
+  ReelController& mReels;
+  GameController& mLottery;
+  DisplayController& mDisplay;
+  bool mWasRunning = false;
+  bool mHadChance = false;
+  int mBonusCountBefore;
+  int mLastDebt;
+  double mPiecesSum = 0.0;
+};
+
 }  // namespace
 
 long SimulationReport::Unaccounted() const {
@@ -196,103 +331,38 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
   headless.dataDir.clear();
   HeadlessServices services(headless);
   services.log.SetSink([](std::string_view) {});
+  // A kept field with no pieces: the first visit then starts bare instead of on the settled pile.
+  if (inOptions.emptyField) services.store->SetField({});
   Engine engine(services.Get());
   RegisterGameScenes(engine);
   engine.LoadScene("GameScene");
   Scene& scene = *engine.GetScene();
+  // The field is laid once the pusher has taken its place; those frames are before play starts.
+  for (const FieldKeeper* keeper = scene.FindComponent<FieldKeeper>();
+       keeper != nullptr && !keeper->IsLaid();)
+    engine.StepFrame(kFrameTime);
 
-  Shooter* shooter = scene.FindComponent<Shooter>();
-  CoinHolder* bank = scene.FindComponent<CoinHolder>();
-  ReelController* reels = scene.FindComponent<ReelController>();
-  GameController* lottery = scene.FindComponent<GameController>();
-  DisplayController* display = scene.FindComponent<DisplayController>();
-
-  std::vector<Object*> pockets, drops;
-  scene.ForEachObject([&](Object& object) {
-    if (object.GetComponent<CoinDestroyer>() != nullptr) pockets.push_back(&object);
-    if (object.GetComponent<Destroyer>() != nullptr) drops.push_back(&object);
-  });
-  Accounting accounting(report, shooter->GetObject().GetWorldPosition(),
-                        pockets.empty() ? 1 : pockets.front()->GetComponent<CoinDestroyer>()->reward);
-  scene.SetObserver(&accounting);
-  for (Object* pocket : pockets)
-    pocket->AddComponent<EntryProbe>(accounting.credited);
-  for (Object* drop : drops)
-    drop->AddComponent<EntryProbe>(accounting.sides);
+  Accounting accounting(scene, report);
   report.scenePieces = CountPieces(scene);
-
-  // The player's own draws are kept apart from the game's, so the taps never shift the lottery.
-  SeededRandom hands(inOptions.seed ^ 0x7461707370656564ULL);
-  InputState& input = engine.GetInput();
-  const float tapHeight = FreeTapHeight(scene, input);
-  const int debtAtStart = bank->GetNumberDebtCoin();
-  report.coinsLent = debtAtStart;
+  Hands hands(inOptions, scene, engine.GetInput());
+  GameWatch watch(scene, report);
+  FrameCosts frameCosts;
 
   const long frames = static_cast<long>(std::llround(inOptions.minutes * 60.0 * kFramesPerSecond));
-  FrameCosts frameCosts;
-  double tapBudget = 0.0;
-  bool wasRunning = false;
-  bool hadChance = false;
-  int bonusCountBefore = lottery->GetBonusGameCount();
-  double piecesSum = 0.0;
-  int lastDebt = debtAtStart;
   const auto start = std::chrono::steady_clock::now();
-
   for (long frame = 0; frame < frames; ++frame) {
-    const bool refillOffered = bank->giveMeCoinPanel != nullptr && bank->giveMeCoinPanel->IsActive();
-    if (refillOffered && bank->GetCoinAmount() <= 0) bank->GetCoin();
-    tapBudget += inOptions.tapsPerSecond * kFrameTime;
-    while (tapBudget >= 1.0) {
-      tapBudget -= 1.0;
-      if (refillOffered) continue;
-      const float x = hands.Range(0, input.screenWidth * 100) / 100.0f;
-      input.Tap({x, tapHeight}, static_cast<int>(input.touches.size()));
-      ++report.taps;
-    }
-
+    hands.Play(engine.GetInput(), report);
     const auto before = std::chrono::steady_clock::now();
     engine.StepFrame(kFrameTime);
     frameCosts.Add(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
-
-    const bool running = reels->GetProductionFlg();
-    if (running && !wasRunning) {
-      ++report.games;
-      const int role = reels->GetRoleFlg();
-      ++report.roles[role];
-      if (role == 20) ++report.barBonuses;
-      if (role == 10) ++report.sevenBonuses;
-      if (role == 11) ++report.seven1Bonuses;
-      if (role == 20 || role == 10 || role == 11) report.bonusStartMinutes.push_back(frame / 3600.0);
-      if (bonusCountBefore >= 0) ++report.bonusGames;
-    }
-    wasRunning = running;
-    bonusCountBefore = lottery->GetBonusGameCount();
-    const bool chance = display->GetChanceFlg();
-    if (chance && !hadChance) ++report.chanceZones;
-    hadChance = chance;
-    const int debt = bank->GetNumberDebtCoin();
-    if (debt > lastDebt) report.coinsLent += debt - lastDebt;
-    lastDebt = debt;
-
-    const int pieces = CountPieces(scene);
-    piecesSum += pieces;
-    report.piecesMax = std::max<long>(report.piecesMax, pieces);
-    if ((frame + 1) % kFramesPerSecond == 0) {
-      report.samples.push_back({(frame + 1) / 3600.0, bank->GetCoinAmount(), debt, pieces});
-      if (inProgress) inProgress((frame + 1) / 3600.0, scene);
-    }
+    watch.AfterFrame(frame, inProgress);
     if ((frame + 1) % (10 * 3600) == 0) accounting.CloseWindow();
   }
   if (accounting.HasOpenWindow()) accounting.CloseWindow();
-  scene.SetObserver(nullptr);
-
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  report.piecesMean = frames > 0 ? piecesSum / frames : 0.0;
-  report.piecesAtEnd = CountPieces(scene);
-  report.bankAtEnd = bank->GetCoinAmount();
-  report.debtAtEnd = bank->GetNumberDebtCoin();
-  PredictRoles(*lottery, report);
+
+  watch.Finish(frames);
   report.timing.frameMedianMs = frameCosts.Quantile(0.5);
   report.timing.frameP99Ms = frameCosts.Quantile(0.99);
   report.timing.speedVsRealTime = seconds > 0.0 ? inOptions.minutes * 60.0 / seconds : 0.0;

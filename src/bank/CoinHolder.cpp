@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bank/Saturate.h"
+#include "bank/SavedWithBank.h"
 #include "bank/StoredKeys.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
@@ -45,6 +46,7 @@ void CoinHolder::OnFrame() {
     giveMeCoinScheduledFlg = true;
     Schedule("OnGiveMeCoinPanel", kGiveMeCoinDeray);
   }
+  AutoSave();
 }
 
 void CoinHolder::OnAppLeave() {
@@ -82,12 +84,13 @@ void CoinHolder::RepaymentCoin() {
   KeyValueStore& store = GetStore();
   store.SetInt(key::kCoinHolder, coin);
   store.SetInt(key::kDebtCoin, debtCoin);
-  store.Flush();
+  savedDebtCoin = debtCoin;
+  Commit();
 }
 
 void CoinHolder::SaveCoinHolder() {
   GetStore().SetInt(key::kCoinHolder, coin);
-  GetStore().Flush();
+  Commit();
 }
 
 void CoinHolder::EndGame() {
@@ -119,7 +122,27 @@ void CoinHolder::WriteBank() {
   KeyValueStore& store = GetStore();
   store.SetInt(key::kDebtCoin, debtCoin);
   store.SetInt(key::kCoinHolder, coin);
+  savedDebtCoin = debtCoin;
+  Commit();
+}
+
+void CoinHolder::Commit() {
+  KeyValueStore& store = GetStore();
+  if (SavedWithBank* kept = field != nullptr ? field->GetComponent<SavedWithBank>() : nullptr) {
+    kept->WriteWithBank(store);
+  }
   store.Flush();
+  savedCoin = coin;
+  sinceSave = 0.0f;
+}
+
+void CoinHolder::AutoSave() {
+  // A process that is killed, or a phone that drops the game, loses at most this interval of play. The debt
+  // is saved with the coins: SaveCoinHolder alone would leave a stored debt behind the bank.
+  sinceSave += GetFrameTime();
+  if (autoSaveInterval <= 0.0f || sinceSave < autoSaveInterval) return;
+  if (coin == savedCoin && debtCoin == savedDebtCoin) return;
+  WriteBank();
 }
 
 }  // namespace velmora

@@ -39,9 +39,19 @@ class CoinHolder : public Component {
   Object* coinAmountText = nullptr;   ///< shows the coins
   Object* debtCoinText = nullptr;     ///< shows the debt as "-N", empty without debt
   Object* giveMeCoinPanel = nullptr;  ///< the refill offer
+  Object* field = nullptr;  ///< carries what is saved with the bank (SavedWithBank): the pieces on the field
+  float autoSaveInterval =
+      0.0f;  ///< seconds; while the bank or debt has changed it is saved this often (0: never)
 
  private:
   void WriteBank();
+  /// The end of every save of the bank, all of which write the coins: what is saved with it, then the flush.
+  void Commit();
+  void AutoSave();
+
+  int savedCoin = 0;       ///< the counts as last saved
+  int savedDebtCoin = 0;   ///< set by the saves that write the debt
+  float sinceSave = 0.0f;  ///< seconds since the last save
 
   int coin = 200;
   int debtCoin = 0;

@@ -12,6 +12,10 @@ namespace velmora {
 
 namespace {
 
+/// While the bank has changed it is saved this often: a killed game loses at most these seconds of play. A
+/// save with a full field takes about 0.5 ms of the frame and 4 ms until the disk holds it (bench_bank_save).
+constexpr float kAutoSaveInterval = 2.0f;
+
 constexpr Color kCoinColor{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr Color kDebtColor{1.0f, 0.35f, 0.3f, 1.0f};
 constexpr Color kLabelColor{0.75f, 0.8f, 0.9f, 1.0f};
@@ -140,6 +144,8 @@ void BuildDataPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioB
 
 void BuildBank(Scene& ioScene, GameSceneContext& ioContext) {
   CoinHolder& bank = ioContext.controller->AddComponent<CoinHolder>();
+  bank.field = ioContext.controller;
+  bank.autoSaveInterval = kAutoSaveInterval;
   ioContext.controller->AddComponent<DataManagement>();
   DataDisplay& display = ioContext.controller->AddComponent<DataDisplay>();
   BuildCoinDisplay(ioScene, ioContext, bank);

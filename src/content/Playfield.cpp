@@ -1,13 +1,16 @@
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 
 #include "content/Meshes.h"
 #include "content/PlayfieldLayout.h"
 #include "content/SceneBuilders.h"
+#include "content/SettledPile.h"
 #include "content/sounds/Sounds.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
+#include "playfield/FieldKeeper.h"
 #include "playfield/LeverOnZone.h"
 #include "playfield/MovingWall.h"
 #include "playfield/ParticleDestroy.h"
@@ -66,23 +69,83 @@ Object& AddLook(Scene& ioScene, std::string inName, const char* inMesh, Vec3 inP
   return look;
 }
 
-BodyDef PieceBody(ShapeType inShape, Vec3 inHalfExtents, float inMass) {
+/// How a piece of one kind is built: its body, and the mesh that draws it.
+struct PieceLook {
+  piece::Kind kind;
+  ShapeType shape;
+  Vec3 halfExtents;  ///< of the body
+  float mass;
+  const char* mesh;
+  float meshScale;  ///< the mesh's size against its unit shape
+  Color main;
+  Color emission;
+};
+
+// One row per piece kind, in the order of piece::kKinds. No part of the game makes fruit pieces; their rows
+// let a kept field hold any kind the pockets take.
+constexpr Color kNoGlow{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr PieceLook kPieceLooks[] = {
+    {.kind = piece::Kind::Coin,
+     .shape = ShapeType::Cylinder,
+     .halfExtents = {kCoinRadius, kCoinHalfHeight, kCoinRadius},
+     .mass = kCoinMass,
+     .mesh = mesh::kCoin,
+     .meshScale = 1.0f,
+     .main = {1.0f, 0.8f, 0.3f, 1.0f},
+     .emission = {0.12f, 0.08f, 0.0f, 1.0f}},
+    {.kind = piece::Kind::GreenGem,
+     .shape = ShapeType::Box,
+     .halfExtents = kGemHalfExtents,
+     .mass = kGemMass,
+     .mesh = mesh::kGem,
+     .meshScale = 1.0f,
+     .main = {0.15f, 0.9f, 0.35f, 1.0f},
+     .emission = {0.0f, 0.25f, 0.05f, 1.0f}},
+    {.kind = piece::Kind::RedGem,
+     .shape = ShapeType::Box,
+     .halfExtents = kGemHalfExtents,
+     .mass = kGemMass,
+     .mesh = mesh::kGem,
+     .meshScale = 1.0f,
+     .main = {0.95f, 0.1f, 0.15f, 1.0f},
+     .emission = {0.25f, 0.0f, 0.02f, 1.0f}},
+    {.kind = piece::Kind::WaterMelon,
+     .shape = ShapeType::Box,
+     .halfExtents = kFruitHalfExtents,
+     .mass = kFruitMass,
+     .mesh = mesh::kWatermelon,
+     .meshScale = 2.0f * kFruitHalfExtents.x,
+     .main = {1.0f, 1.0f, 1.0f, 1.0f},
+     .emission = kNoGlow},
+    {.kind = piece::Kind::Cherries,
+     .shape = ShapeType::Box,
+     .halfExtents = kFruitHalfExtents,
+     .mass = kFruitMass,
+     .mesh = mesh::kCherries,
+     .meshScale = 2.0f * kFruitHalfExtents.y,
+     .main = {1.0f, 1.0f, 1.0f, 1.0f},
+     .emission = kNoGlow},
+};
+static_assert(std::size(kPieceLooks) == piece::kKindCount, "one row of kPieceLooks per piece::Kind");
+
+TemplateRef PieceTemplate(const PieceLook& inLook) {
   BodyDef body;
   body.type = BodyType::Dynamic;
-  body.shape.type = inShape;
-  body.shape.halfExtents = inHalfExtents;
-  body.mass = inMass;
+  body.shape.type = inLook.shape;
+  body.shape.halfExtents = inLook.halfExtents;
+  body.mass = inLook.mass;
   body.friction = kPieceFriction;
   body.restitution = kPieceRestitution;
-  return body;
-}
-
-TemplateRef PieceTemplate(std::string inName, BodyDef inBody, const char* inMesh, MaterialRef inMaterial) {
+  const MaterialRef material = MakeMaterial(inLook.main, inLook.emission);
+  const std::string tag(piece::Of(inLook.kind).tag);
+  const Vec3 scale(inLook.meshScale);
+  const char* mesh = inLook.mesh;
   // The tag is the template's name: the pockets and the start hole tell pieces apart by it.
-  return MakeTemplate(inName, [inName, inBody, inMesh, inMaterial](Object& ioPiece) {
-    ioPiece.SetTag(inName);
-    ioPiece.SetBody(inBody);
-    ioPiece.SetRenderable(inMesh, inMaterial);
+  return MakeTemplate(tag, [tag, body, mesh, scale, material](Object& ioPiece) {
+    ioPiece.SetTag(tag);
+    ioPiece.SetBody(body);
+    ioPiece.SetRenderable(mesh, material);
+    ioPiece.SetLocalScale(scale);
   });
 }
 
@@ -98,15 +161,8 @@ TemplateRef EffectTemplate(std::string inName, std::string inEffect, Color inCol
 }
 
 void MakeTemplates(GameSceneContext& ioContext) {
-  ioContext.coinTemplate = PieceTemplate(
-      "Coin", PieceBody(ShapeType::Cylinder, {kCoinRadius, kCoinHalfHeight, kCoinRadius}, kCoinMass),
-      mesh::kCoin, MakeMaterial({1.0f, 0.8f, 0.3f, 1.0f}, {0.12f, 0.08f, 0.0f, 1.0f}));
-  ioContext.greenGemTemplate =
-      PieceTemplate("GreenGem", PieceBody(ShapeType::Box, kGemHalfExtents, kGemMass), mesh::kGem,
-                    MakeMaterial({0.15f, 0.9f, 0.35f, 1.0f}, {0.0f, 0.25f, 0.05f, 1.0f}));
-  ioContext.redGemTemplate =
-      PieceTemplate("RedGem", PieceBody(ShapeType::Box, kGemHalfExtents, kGemMass), mesh::kGem,
-                    MakeMaterial({0.95f, 0.1f, 0.15f, 1.0f}, {0.25f, 0.0f, 0.02f, 1.0f}));
+  for (const PieceLook& look : kPieceLooks)
+    ioContext.pieceTemplates[static_cast<size_t>(look.kind)] = PieceTemplate(look);
   ioContext.redParticleTemplate = EffectTemplate("RedParticle", "red", {1.0f, 0.15f, 0.1f, 1.0f});
   ioContext.starParticleTemplate = EffectTemplate("StarParticle", "star", {1.0f, 0.9f, 0.3f, 1.0f});
 }
@@ -134,7 +190,7 @@ void BuildFloorAndWalls(Scene& ioScene) {
            MakeMaterial({0.45f, 0.08f, 0.12f, 1.0f}));
 }
 
-void BuildPusher(Scene& ioScene) {
+Object& BuildPusher(Scene& ioScene) {
   const float hw = kFieldHalfWidth + kPusherOverlap;
   Object& table = AddBlock(ioScene, "Pusher", {-hw, kPusherBottom, kPusherFrontZ},
                            {hw, kPusherTop, kPusherFrontZ + kPusherDepth}, BodyType::Kinematic,
@@ -142,6 +198,17 @@ void BuildPusher(Scene& ioScene) {
   Pusher& pusher = table.AddComponent<Pusher>();
   pusher.amplitude = kPusherAmplitude;
   pusher.speed = kPusherSpeed;
+  return table;
+}
+
+// The pieces on the field are kept between visits; a first visit finds the settled pile.
+void BuildKeptField(GameSceneContext& ioContext, Object& inPusher) {
+  FieldKeeper& keeper = ioContext.controller->AddComponent<FieldKeeper>();
+  keeper.templates = ioContext.pieceTemplates;
+  keeper.settledPile = SettledPile();
+  keeper.pusher = &inPusher;
+  keeper.boundsMin = kCabinetMin;
+  keeper.boundsMax = kCabinetMax;
 }
 
 void BuildUpperBoard(Scene& ioScene) {
@@ -262,7 +329,7 @@ void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
   drop.SetLocalRotation(glm::angleAxis(std::numbers::pi_v<float>, Vec3(0.0f, 1.0f, 0.0f)));
   drop.AddSoundSource().clip = GetSound("coin_drop");
   Shooter& shooter = drop.AddComponent<Shooter>();
-  shooter.coinTemplate = ioContext.coinTemplate;
+  shooter.coinTemplate = ioContext.PieceTemplate(piece::Kind::Coin);
   shooter.shotSpeed = kShotSpeed;
   shooter.shotTorque = kShotTorque;
   shooter.baseWidth = kShooterBaseWidth;
@@ -272,9 +339,9 @@ void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
           {kShooterBaseWidth + 0.8f, 0.08f, 0.3f}, metal);
 
   Payout& payout = ioContext.controller->AddComponent<Payout>();
-  payout.coinTemplate = ioContext.coinTemplate;
-  payout.greenGemTemplates = {ioContext.greenGemTemplate};
-  payout.redGemTemplates = {ioContext.redGemTemplate};
+  payout.coinTemplate = ioContext.PieceTemplate(piece::Kind::Coin);
+  payout.greenGemTemplates = {ioContext.PieceTemplate(piece::Kind::GreenGem)};
+  payout.redGemTemplates = {ioContext.PieceTemplate(piece::Kind::RedGem)};
   for (int i = 0; i < 2; ++i) {
     const std::string name = "PaymentArea" + std::to_string(i + 1);
     Object& chute = ioScene.CreateObject(name);
@@ -290,7 +357,7 @@ void BuildShooterAndChutes(Scene& ioScene, GameSceneContext& ioContext) {
 void BuildPlayfield(Scene& ioScene, GameSceneContext& ioContext) {
   MakeTemplates(ioContext);
   BuildFloorAndWalls(ioScene);
-  BuildPusher(ioScene);
+  BuildKeptField(ioContext, BuildPusher(ioScene));
   BuildUpperBoard(ioScene);
   BuildPockets(ioScene, ioContext);
   BuildStartHole(ioScene, ioContext);

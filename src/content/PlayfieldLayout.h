@@ -14,6 +14,9 @@ inline constexpr float kCoinHalfHeight = 0.04f;
 inline constexpr float kCoinMass = 1.0f;
 inline constexpr Vec3 kGemHalfExtents{0.24f, 0.12f, 0.24f};  ///< a gem's body is a flat box; it cannot roll
 inline constexpr float kGemMass = 1.0f;
+inline constexpr Vec3 kFruitHalfExtents{0.3f, 0.3f,
+                                        0.3f};  ///< a fruit piece's body, should the scene hold one
+inline constexpr float kFruitMass = 1.0f;
 inline constexpr float kPieceFriction = 0.5f;
 inline constexpr float kPieceRestitution = 0.1f;
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "platform/Scene.h"
+#include "playfield/Pieces.h"
 
 namespace velmora {
 
@@ -10,10 +13,8 @@ struct GameSceneContext {
   Object* controller =
       nullptr;  ///< carries the lottery, reels, lamps, display, records, payout, wall, bank, panel, fade
   Object* camera = nullptr;
-  Object* canvas = nullptr;  ///< parent of the scene's UI
-  TemplateRef coinTemplate;
-  TemplateRef greenGemTemplate;
-  TemplateRef redGemTemplate;
+  Object* canvas = nullptr;                                   ///< parent of the scene's UI
+  std::array<TemplateRef, piece::kKindCount> pieceTemplates;  ///< by piece::Kind
   TemplateRef redParticleTemplate;
   TemplateRef starParticleTemplate;
   // The bank's refill offer and the data panel (BuildBank); the panels open the data panel, the translation
@@ -27,6 +28,10 @@ struct GameSceneContext {
   Object* dataDebtLabelText = nullptr;
   Object* dataGameLabelText = nullptr;
   Object* repaymentButtonText = nullptr;
+
+  const TemplateRef& PieceTemplate(piece::Kind inKind) const {
+    return pieceTemplates[static_cast<size_t>(inKind)];
+  }
 };
 
 void BuildTitleScene(Scene& ioScene);

@@ -6,8 +6,27 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "platform/Math.h"
 
 namespace velmora {
+
+/// One piece left on the playfield: its kind (the piece's tag), where it lies and how it is turned.
+struct StoredPiece {
+  std::string kind;
+  Vec3 position{0.0f, 0.0f, 0.0f};
+  Quat rotation = kIdentityRotation;
+};
+
+/// The playfield as it was when the bank was last saved.
+struct StoredField {
+  std::vector<StoredPiece> pieces;
+  float pusherAngle = 0.0f;  ///< where the pusher table's stroke stood (radians), so it resumes there
+};
+
+/// What reading the kept field found.
+enum class FieldRead { None, Read, Unreadable };
 
 /// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key return the
 /// caller's default; how a key of the other type reads is the store's own (the file store reads any number
@@ -22,6 +41,15 @@ class KeyValueStore {
   virtual void DeleteKey(std::string_view inKey) = 0;
   virtual void Flush() = 0;
   virtual bool HasKey(std::string_view inKey) = 0;
+
+  // The playfield is kept beside the keys, in a place of its own, and written in the same transaction: the
+  // Flush() that makes a bank durable makes the field saved with it durable too.
+  /// Reads the kept field into outField; Unreadable gives the reason in outReason.
+  virtual FieldRead GetField(StoredField& outField, std::string& outReason) = 0;
+  /// Replaces the kept field.
+  virtual void SetField(const StoredField& inField) = 0;
+  /// Moves the kept field out of the way, kept for a look but never read again; GetField then finds none.
+  virtual void SetFieldAside() = 0;
 };
 
 }  // namespace velmora

@@ -22,14 +22,7 @@ void CoinDestroyer::OnTriggerEnter(Object& inOther) {
   // A piece already taken this frame (by a second touch of the volume, or by a drop it overlaps as well) is
   // gone: crediting it again would pay one piece twice.
   if (inOther.IsDestroyed()) return;
-  const std::string& tag = inOther.GetTag();
-  if (tag == piece::kCoin) {
-    Credit(inOther, 1);
-  } else if (tag == piece::kRedGem || tag == piece::kGreenGem) {
-    Credit(inOther, 2);
-  } else if (tag == piece::kWaterMelon || tag == piece::kCherries) {
-    Credit(inOther, 10);
-  }
+  if (const piece::KindInfo* kind = piece::Find(inOther.GetTag())) Credit(inOther, kind->worth);
 }
 
 void CoinDestroyer::Credit(Object& ioPiece, int inTimes) {

@@ -7,20 +7,11 @@
 namespace velmora {
 
 void LeverOnZone::OnTriggerLeave(Object& inOther) {
-  const std::string& tag = inOther.GetTag();
-  int objType = 0;
-  if (tag == piece::kCoin) {
-    objType = ObjectType::Coin;
-  } else if (tag == piece::kGreenGem) {
-    objType = ObjectType::GreenGem;
-  } else if (tag == piece::kRedGem) {
-    objType = ObjectType::RedGem;
-  } else {
-    return;
-  }
+  const piece::KindInfo* kind = piece::Find(inOther.GetTag());
+  if (kind == nullptr || kind->objectType == 0) return;
   VELMORA_ASSERT(gameController != nullptr && gameController->GetComponent<GameController>() != nullptr,
                  "LeverOnZone.gameController must be the object carrying GameController");
-  gameController->GetComponent<GameController>()->AddReservation(objType);
+  gameController->GetComponent<GameController>()->AddReservation(kind->objectType);
 }
 
 }  // namespace velmora

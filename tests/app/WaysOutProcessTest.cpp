@@ -251,9 +251,10 @@ SignalledRun RunAndSignal(const std::string& inName, const std::vector<std::stri
       ADD_FAILURE() << "the game scene never opened its bank\n" << run.output;
       return run;
     }
+    // The bank is also saved every few seconds of play while it changes, so what the store holds before the
+    // signal may already be the touches' bank; what counts is that after it the store holds the bank at the
+    // signal.
     std::this_thread::sleep_for(wait);
-    EXPECT_EQ(folder.Committed(), (Bank{kOpeningCoins, kLent}))
-        << "the touches are saved only on the way out";
     program.Signal(inSignal);
     const std::optional<int> status = program.Wait(60s);
     run.output = program.Output();

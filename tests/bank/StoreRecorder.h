@@ -45,6 +45,17 @@ class RecordingStore final : public KeyValueStore {
     mInner.Flush();
   }
   bool HasKey(std::string_view inKey) override { return mInner.HasKey(inKey); }
+  FieldRead GetField(StoredField& outField, std::string& outReason) override {
+    return mInner.GetField(outField, outReason);
+  }
+  void SetField(const StoredField& inField) override {
+    events.push_back("set field " + std::to_string(inField.pieces.size()));
+    mInner.SetField(inField);
+  }
+  void SetFieldAside() override {
+    events.push_back("set field aside");
+    mInner.SetFieldAside();
+  }
 
   std::vector<std::string> events;
 

@@ -31,6 +31,22 @@ inline std::map<std::string, std::string> CommittedProgress(const std::filesyste
   return rows;
 }
 
+/// The first column of the first row a query gives on what was committed, as an integer; -1 without one.
+inline int CommittedCount(const std::filesystem::path& inFile, const char* inQuery) {
+  int count = -1;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(inFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, inQuery, -1, &select, nullptr) == SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW)
+      count = sqlite3_column_int(select, 0);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
 /// One committed integer; nothing when the key was never committed.
 inline std::optional<int> CommittedInt(const std::filesystem::path& inFile, const std::string& inKey) {
   const std::map<std::string, std::string> rows = CommittedProgress(inFile);

@@ -115,11 +115,13 @@ void StartHoleLog::OnTriggerLeave(Object& inOther) {
   mLedger.OnLeftStartHole(inOther);
 }
 
-// The game scene as the program builds it, on Bullet, with a bank of 1000 coins.
+// The game scene as the program builds it, on Bullet, with a bank of 1000 coins, on a bare field (a kept
+// field with no pieces), so every piece a test sees is one it made.
 class PlayfieldSceneTest : public ::testing::Test {
  protected:
   PlayfieldSceneTest() : run(nullptr, [] { return MakeBulletPhysics(); }) {
     run.memoryStore.SetInt("CoinHolder", kStartCoins);
+    run.memoryStore.SetField({});
     scene = &run.Load("GameScene", BuildGameScene);
     controller = scene->Find("GameController");
     bank = controller->GetComponent<CoinHolder>();

@@ -45,6 +45,12 @@ Bank ReadBank(const Scene& inScene) {
   return bank != nullptr ? Bank{bank->GetCoinAmount(), bank->GetNumberDebtCoin()} : Bank{};
 }
 
+/// Each way out must save by itself: the periodic save of a changed bank (tested on its own) would save the
+/// same bank a moment later and hide a way out that saves nothing.
+void SaveOnlyOnTheWaysOut(Scene& ioScene) {
+  ioScene.FindComponent<CoinHolder>()->autoSaveInterval = 0.0f;
+}
+
 // The game scene on the program's own headless services with its store in a folder.
 class HeadlessGame {
  public:
@@ -53,6 +59,7 @@ class HeadlessGame {
     engine = std::make_unique<Engine>(services.Get());
     RegisterGameScenes(*engine);
     engine->LoadScene("GameScene");
+    SaveOnlyOnTheWaysOut(*engine->GetScene());
     Step(60);
   }
 
@@ -276,6 +283,7 @@ TEST_P(WindowedWaysOutTest, TheBankIsSavedAsItStoodWhenTheGameWasLeft) {
     GTEST_SKIP() << "no display (run under Xvfb: xvfb-run -a ctest ...)";
   }
   ASSERT_NE(game, nullptr) << error;
+  SaveOnlyOnTheWaysOut(*game->GetEngine().GetScene());
   RunFrames(*game, 60);
   Touch(*game, 12);
   const Scene& scene = *game->GetEngine().GetScene();

@@ -441,6 +441,121 @@ TEST_F(StoreFileTest, AFolderThatCannotBeWrittenGivesAStoreInMemoryAndOneLine) {
   EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
 }
 
+StoredField TwoPieces() {
+  StoredField field;
+  field.pusherAngle = 4.25f;
+  field.pieces = {{"Coin", {0.1f, 0.04f, -1.3f}, Quat(0.9f, 0.1f, 0.3f, 0.2f)},
+                  {"RedGem", {-2.0f, 0.5f, 1.0f}, kIdentityRotation}};
+  return field;
+}
+
+void ExpectSameField(const StoredField& inRead, const StoredField& inWritten) {
+  EXPECT_EQ(inRead.pusherAngle, inWritten.pusherAngle);
+  ASSERT_EQ(inRead.pieces.size(), inWritten.pieces.size());
+  for (size_t i = 0; i < inRead.pieces.size(); ++i) {
+    EXPECT_EQ(inRead.pieces[i].kind, inWritten.pieces[i].kind);
+    EXPECT_EQ(inRead.pieces[i].position, inWritten.pieces[i].position);
+    EXPECT_EQ(inRead.pieces[i].rotation, inWritten.pieces[i].rotation);
+  }
+}
+
+/// Pieces of the field another connection sees: only what was committed.
+int CommittedPieces(const fs::path& inFile) {
+  sqlite3* db = nullptr;
+  int count = -1;
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_open_v2(inFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM field", -1, &select, nullptr) == SQLITE_OK &&
+      sqlite3_step(select) == SQLITE_ROW) {
+    count = sqlite3_column_int(select, 0);
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return count;
+}
+
+TEST_F(StoreFileTest, TheFieldIsKeptWithTheKeysByTheSameFlush) {
+  auto store = OpenProgressStore(dir, log);
+  StoredField field;
+  std::string reason;
+  EXPECT_EQ(store->GetField(field, reason), FieldRead::None) << "a new file keeps no field";
+  store->SetField(TwoPieces());
+  store->SetInt("CoinHolder", 77);
+  EXPECT_EQ(CommittedPieces(File()), 0) << "not flushed yet";
+  store->Flush();
+  EXPECT_EQ(CommittedPieces(File()), 2);
+  store->SetField({});
+  EXPECT_EQ(CommittedPieces(File()), 2) << "a kill now finds the field flushed with the bank of 77";
+  store->Flush();
+  EXPECT_EQ(CommittedPieces(File()), 0);
+  store->SetField(TwoPieces());
+  store.reset();
+  auto reopened = OpenProgressStore(dir, log);
+  ASSERT_EQ(reopened->GetField(field, reason), FieldRead::Read) << reason;
+  ExpectSameField(field, TwoPieces());
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(StoreFileTest, AFieldThatCannotBeReadIsSetAsideAndKept) {
+  struct Case {
+    const char* damage;  ///< SQL run on a file that keeps TwoPieces()
+    const char* reason;
+  };
+  const Case cases[] = {
+      {.damage = "UPDATE field_meta SET version = 2", .reason = "a field kept in a later format"},
+      {.damage = "UPDATE field SET x = 'left' WHERE kind = 'Coin'", .reason = "a position that is text"},
+      {.damage = "UPDATE field SET qw = x'00ff' WHERE kind = 'RedGem'", .reason = "a rotation that is bytes"},
+      {.damage = "INSERT INTO field_meta VALUES (1, 0.0)", .reason = "two descriptions of one field"},
+      {.damage = "DROP TABLE field; CREATE TABLE field (blob BLOB)", .reason = "a table of another shape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      auto store = OpenProgressStore(dir, log);
+      store->SetField(TwoPieces());
+      store->Flush();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = OpenProgressStore(dir, log);
+    StoredField field;
+    std::string reason;
+    ASSERT_EQ(store->GetField(field, reason), FieldRead::Unreadable);
+    EXPECT_FALSE(reason.empty());
+    store->SetFieldAside();
+    EXPECT_EQ(store->GetField(field, reason), FieldRead::None) << "set aside, it is no longer read";
+    store->SetField(TwoPieces());
+    store->Flush();
+    ASSERT_EQ(store->GetField(field, reason), FieldRead::Read) << reason;
+    ExpectSameField(field, TwoPieces());
+    store.reset();
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT * FROM field_set_aside", nullptr, nullptr, nullptr), SQLITE_OK)
+        << "the unreadable field is kept for a look";
+    sqlite3_close(db);
+  }
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST(MemoryStoreTest, KeepsAFieldUntilItIsSetAside) {
+  MemoryStore store;
+  StoredField field;
+  std::string reason;
+  EXPECT_EQ(store.GetField(field, reason), FieldRead::None);
+  store.SetField({});
+  EXPECT_EQ(store.GetField(field, reason), FieldRead::Read) << "an empty field is a kept field";
+  store.SetField(TwoPieces());
+  ASSERT_EQ(store.GetField(field, reason), FieldRead::Read);
+  ExpectSameField(field, TwoPieces());
+  store.SetFieldAside();
+  EXPECT_EQ(store.GetField(field, reason), FieldRead::None);
+}
+
 TEST(DataDirTest, OptionThenEnvironmentThenXdgThenHome) {
   setenv("VELMORA_DATA_DIR", "/tmp/from-env", 1);
   EXPECT_EQ(ResolveDataDir("/tmp/from-option"), fs::path("/tmp/from-option"));

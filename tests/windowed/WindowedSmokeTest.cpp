@@ -105,6 +105,25 @@ std::set<const Object*> Coins(Scene& inScene) {
   return coins;
 }
 
+/// The coins on the field by handle: unlike an address, a handle is never the same for a later object.
+std::set<std::pair<uint32_t, uint32_t>> CoinHandles(Scene& inScene) {
+  std::set<std::pair<uint32_t, uint32_t>> handles;
+  for (const Object* coin : Coins(inScene))
+    handles.insert({coin->GetHandle().index, coin->GetHandle().generation});
+  return handles;
+}
+
+/// Coins on the field that were not among those before. The field starts with its pile, and coins of it may
+/// fall into the pocket meanwhile, so a touch shows as a coin that is new, not as one more coin.
+std::vector<Object*> NewCoins(Scene& inScene, const std::set<std::pair<uint32_t, uint32_t>>& inBefore) {
+  std::vector<Object*> made;
+  for (const Object* coin : Coins(inScene)) {
+    if (!inBefore.contains({coin->GetHandle().index, coin->GetHandle().generation}))
+      made.push_back(const_cast<Object*>(coin));
+  }
+  return made;
+}
+
 // The player's first minute: the title shows its 3D characters and its captions, the play caption leads to
 // the game, and a touch on the playfield drops a coin that the next frames draw.
 TEST(WindowedSmokeTest, TitleThenPlayThenACoin) {
@@ -152,18 +171,14 @@ TEST(WindowedSmokeTest, TitleThenPlayThenACoin) {
   probe.screenHeight = game->GetWindow().GetHeight();
   probe.Tap(field);
   ASSERT_FALSE(IsPointerOverUi(scene, probe, 0)) << "the test's touch lands on a control";
-  const std::set<const Object*> before = Coins(scene);
-  const int drawnBefore = game->GetRenderer().CountDrawn(mesh::kCoin);
+  const auto before = CoinHandles(scene);
   game->Tap(field);
   RunFrames(*game, 20);
-  const std::set<const Object*> after = Coins(scene);
-  ASSERT_EQ(after.size(), before.size() + 1) << "one touch, one coin";
-  EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), drawnBefore + 1);
-  Object* coin = nullptr;
-  for (const Object* candidate : after) {
-    if (!before.contains(candidate)) coin = const_cast<Object*>(candidate);
-  }
-  ASSERT_NE(coin, nullptr);
+  const std::vector<Object*> made = NewCoins(scene, before);
+  ASSERT_EQ(made.size(), 1u) << "one touch, one coin";
+  EXPECT_EQ(game->GetRenderer().CountDrawn(mesh::kCoin), static_cast<int>(Coins(scene).size()))
+      << "every coin, the new one too, is drawn";
+  Object* coin = made.front();
   const Vec3 centre = coin->GetWorldPosition();
   EXPECT_GE(VisiblePoints(*game, *coin,
                           {centre, centre + Vec3(0.12f, 0.0f, 0.0f), centre - Vec3(0.12f, 0.0f, 0.0f)}),
@@ -199,13 +214,13 @@ TEST(WindowedSmokeTest, OtherWindowShapesAreLetterboxed) {
 
   // The bars are no part of the phone's screen: a tap there drops nothing; on the picture it drops a coin.
   Scene& scene = *game->GetEngine().GetScene();
-  const size_t coins = Coins(scene).size();
+  const auto before = CoinHandles(scene);
   game->Tap({fit.left * 0.5f, fit.ToPixels({0.0f, 560.0f}).y});
   RunFrames(*game, 5);
-  EXPECT_EQ(Coins(scene).size(), coins);
+  EXPECT_EQ(NewCoins(scene, before).size(), 0u);
   game->Tap(fit.ToPixels({270.0f, 560.0f}));
   RunFrames(*game, 5);
-  EXPECT_EQ(Coins(scene).size(), coins + 1);
+  EXPECT_EQ(NewCoins(scene, before).size(), 1u);
 }
 
 /// A camera and a field of coins: what the draw-call count must not depend on.

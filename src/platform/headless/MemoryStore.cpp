@@ -31,4 +31,11 @@ bool MemoryStore::HasKey(std::string_view inKey) {
   return mValues.find(inKey) != mValues.end();
 }
 
+FieldRead MemoryStore::GetField(StoredField& outField, std::string& outReason) {
+  (void)outReason;
+  if (!mField) return FieldRead::None;
+  outField = *mField;
+  return FieldRead::Read;
+}
+
 }  // namespace velmora

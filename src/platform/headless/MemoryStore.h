@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,11 +20,15 @@ class MemoryStore final : public KeyValueStore {
   void DeleteKey(std::string_view inKey) override;
   void Flush() override { ++mFlushCount; }
   bool HasKey(std::string_view inKey) override;
+  FieldRead GetField(StoredField& outField, std::string& outReason) override;
+  void SetField(const StoredField& inField) override { mField = inField; }
+  void SetFieldAside() override { mField.reset(); }
 
   int GetFlushCount() const { return mFlushCount; }
 
  private:
   std::map<std::string, std::variant<int32_t, float>, std::less<>> mValues;
+  std::optional<StoredField> mField;
   int mFlushCount = 0;
 };
 

@@ -31,6 +31,32 @@ constexpr int kBusyTimeoutMs = 1000;
 // The table scan that salvage reads instead of the key index, which damage may have broken.
 constexpr const char* kKeyIndex = "sqlite_autoindex_kv_1";
 
+// The kept playfield: one row of field_meta (the schema version of both tables and the pusher's stroke) while
+// a field is kept, one row of field per piece. A field of another version is set aside, never guessed at.
+constexpr int64_t kFieldVersion = 1;
+constexpr const char* kCreateFieldTables =
+    "CREATE TABLE IF NOT EXISTS field_meta (version INTEGER NOT NULL, pusher_angle REAL NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS field (kind TEXT NOT NULL, x REAL NOT NULL, y REAL NOT NULL, z REAL NOT NULL,"
+    " qw REAL NOT NULL, qx REAL NOT NULL, qy REAL NOT NULL, qz REAL NOT NULL)";
+
+/// A prepared statement that finalizes itself.
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement PrepareStatement(sqlite3* inDb, const char* inSql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(inDb, inSql, -1, &statement, nullptr);
+  return Statement(statement, &sqlite3_finalize);
+}
+
+bool IsNumber(sqlite3_stmt* inRow, int inColumn) {
+  const int type = sqlite3_column_type(inRow, inColumn);
+  return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+}
+
+float ColumnFloat(sqlite3_stmt* inRow, int inColumn) {
+  return static_cast<float>(sqlite3_column_double(inRow, inColumn));
+}
+
 bool IsDamage(int inCode) {
   const int primary = inCode & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -304,7 +330,8 @@ int SqliteStore::Connect() {
   sqlite3_finalize(check);
   if (code != SQLITE_OK) return code;
   if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
-      !Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")) {
+      !Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)") ||
+      !Exec(kCreateFieldTables)) {
     return LastCode();
   }
   if (sqlite3_prepare_v2(
@@ -443,6 +470,7 @@ void SqliteStore::Flush() {
     return;
   }
   mUnsaved.clear();
+  mUnsavedField.reset();
   if (mSaveFailing) {
     mSaveFailing = false;
     mLog.Write("Progress is saved again.");
@@ -454,6 +482,7 @@ bool SqliteStore::SaveUnsaved() {
   for (const std::string& key : mUnsaved) {
     if (!WriteToFile(key)) return false;
   }
+  if (mUnsavedField && !WriteField(*mUnsavedField)) return false;
   return Exec("COMMIT");
 }
 
@@ -470,6 +499,92 @@ void SqliteStore::Adjusted(std::string_view inKey, const std::string& inStored, 
   if (!mAdjustedKeys.emplace(inKey).second) return;
   mLog.Write("Saved value \"" + std::string(inKey) + "\" was " + inStored +
              ", which the game cannot hold as it is; it reads as " + inRead + ".");
+}
+
+FieldRead SqliteStore::GetField(StoredField& outField, std::string& outReason) {
+  if (mDb == nullptr) return FieldRead::None;
+  const Statement meta = PrepareStatement(mDb, "SELECT version, pusher_angle FROM field_meta");
+  const Statement pieces =
+      PrepareStatement(mDb, "SELECT kind, x, y, z, qw, qx, qy, qz FROM field ORDER BY rowid");
+  if (meta == nullptr || pieces == nullptr) {
+    outReason = sqlite3_errmsg(mDb);
+    return FieldRead::Unreadable;
+  }
+  if (sqlite3_step(meta.get()) != SQLITE_ROW) return FieldRead::None;
+  if (sqlite3_column_type(meta.get(), 0) != SQLITE_INTEGER ||
+      sqlite3_column_int64(meta.get(), 0) != kFieldVersion) {
+    outReason = "it was kept in another format";
+    return FieldRead::Unreadable;
+  }
+  StoredField field;
+  field.pusherAngle = ColumnFloat(meta.get(), 1);
+  if (!IsNumber(meta.get(), 1) || sqlite3_step(meta.get()) == SQLITE_ROW) {
+    outReason = "its description is damaged";
+    return FieldRead::Unreadable;
+  }
+  int result = SQLITE_ROW;
+  while ((result = sqlite3_step(pieces.get())) == SQLITE_ROW) {
+    sqlite3_stmt* row = pieces.get();
+    bool numbers = true;
+    for (int column = 1; column < 8; ++column)
+      numbers = numbers && IsNumber(row, column);
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || !numbers) {
+      outReason = "a piece holds a value of the wrong kind";
+      return FieldRead::Unreadable;
+    }
+    field.pieces.push_back(
+        {reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+         {ColumnFloat(row, 1), ColumnFloat(row, 2), ColumnFloat(row, 3)},
+         Quat(ColumnFloat(row, 4), ColumnFloat(row, 5), ColumnFloat(row, 6), ColumnFloat(row, 7))});
+  }
+  if (result != SQLITE_DONE) {
+    outReason = sqlite3_errmsg(mDb);
+    return FieldRead::Unreadable;
+  }
+  outField = std::move(field);
+  return FieldRead::Read;
+}
+
+void SqliteStore::SetField(const StoredField& inField) {
+  // Kept until a commit holds it, so a save that fails now writes it again with the keys.
+  mUnsavedField = inField;
+  if (mWritable && !WriteField(inField)) SaveFailed(LastCode());
+}
+
+bool SqliteStore::WriteField(const StoredField& inField) {
+  bool ok = Exec("DELETE FROM field_meta") && Exec("DELETE FROM field");
+  const Statement meta =
+      PrepareStatement(mDb, "INSERT INTO field_meta (version, pusher_angle) VALUES (?1, ?2)");
+  const Statement piece = PrepareStatement(
+      mDb, "INSERT INTO field (kind, x, y, z, qw, qx, qy, qz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  ok = ok && meta != nullptr && piece != nullptr;
+  if (ok) {
+    sqlite3_bind_int64(meta.get(), 1, kFieldVersion);
+    sqlite3_bind_double(meta.get(), 2, inField.pusherAngle);
+    ok = sqlite3_step(meta.get()) == SQLITE_DONE;
+  }
+  for (size_t i = 0; ok && i < inField.pieces.size(); ++i) {
+    const StoredPiece& stored = inField.pieces[i];
+    sqlite3_reset(piece.get());
+    sqlite3_bind_text(piece.get(), 1, stored.kind.data(), static_cast<int>(stored.kind.size()),
+                      SQLITE_TRANSIENT);
+    const float values[] = {stored.position.x, stored.position.y, stored.position.z, stored.rotation.w,
+                            stored.rotation.x, stored.rotation.y, stored.rotation.z};
+    for (int v = 0; v < 7; ++v)
+      sqlite3_bind_double(piece.get(), v + 2, values[v]);
+    ok = sqlite3_step(piece.get()) == SQLITE_DONE;
+  }
+  return ok;
+}
+
+void SqliteStore::SetFieldAside() {
+  // Only the latest unreadable field is kept aside; the tables are made again, empty.
+  if (!mWritable) return;
+  Exec("DROP TABLE IF EXISTS field_meta_set_aside");
+  Exec("DROP TABLE IF EXISTS field_set_aside");
+  Exec("ALTER TABLE field_meta RENAME TO field_meta_set_aside");
+  Exec("ALTER TABLE field RENAME TO field_set_aside");
+  Exec(kCreateFieldTables);
 }
 
 std::vector<std::string> SqliteStore::RemoveUnreadableValues() {

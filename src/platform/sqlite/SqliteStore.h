@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -40,6 +41,9 @@ class SqliteStore final : public KeyValueStore {
   void DeleteKey(std::string_view inKey) override;
   void Flush() override;
   bool HasKey(std::string_view inKey) override;
+  FieldRead GetField(StoredField& outField, std::string& outReason) override;
+  void SetField(const StoredField& inField) override;
+  void SetFieldAside() override;
 
   /// Removes every value of a kind the game never writes (text, bytes) and returns their keys; each then
   /// reads as its default.
@@ -64,6 +68,8 @@ class SqliteStore final : public KeyValueStore {
   bool WriteToFile(const std::string& inKey);
   bool SaveUnsaved();
   void SaveFailed(int inCode);
+  /// Replaces the field in the file's open transaction; false when the file refuses it.
+  bool WriteField(const StoredField& inField);
   void Adjusted(std::string_view inKey, const std::string& inStored, const std::string& inRead);
 
   std::filesystem::path mFile;
@@ -74,6 +80,7 @@ class SqliteStore final : public KeyValueStore {
   bool mWritable = false;  ///< a write transaction is open, so writes reach the file
   std::map<std::string, Stored, std::less<>> mValues;
   std::set<std::string, std::less<>> mUnsaved;       ///< keys changed (or deleted) since the last commit
+  std::optional<StoredField> mUnsavedField;          ///< the field set since the last commit
   std::vector<std::string> mUnreadable;              ///< keys whose value is no number
   std::set<std::string, std::less<>> mAdjustedKeys;  ///< keys whose odd value the player was told of
   bool mSaveFailing = false;                         ///< the last save failed and the player was told

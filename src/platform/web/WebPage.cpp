@@ -25,6 +25,11 @@ class SyncedStore final : public KeyValueStore {
   void SetFloat(std::string_view inKey, float inValue) override { mStore->SetFloat(inKey, inValue); }
   void DeleteKey(std::string_view inKey) override { mStore->DeleteKey(inKey); }
   bool HasKey(std::string_view inKey) override { return mStore->HasKey(inKey); }
+  FieldRead GetField(StoredField& outField, std::string& outReason) override {
+    return mStore->GetField(outField, outReason);
+  }
+  void SetField(const StoredField& inField) override { mStore->SetField(inField); }
+  void SetFieldAside() override { mStore->SetFieldAside(); }
   void Flush() override {
     mStore->Flush();
     SyncPageStorage();
