@@ -17,7 +17,11 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <set>
+#include <utility>
+
 #include "bank/CoinHolder.h"
+#include "playfield/Pieces.h"
 #endif
 
 namespace velmora {
@@ -41,6 +45,18 @@ struct PageGame {
 };
 PageGame* gPageGame = nullptr;
 
+// The coins the page's test last saw on the field, by handle (a handle is never the same for a later object).
+std::set<std::pair<uint32_t, uint32_t>> gMarkedCoins;
+
+template <typename Visit>
+void ForEachCoin(Visit inVisit) {
+  if (gPageGame == nullptr) return;
+  gPageGame->game->GetEngine().GetScene()->ForEachObject([&](const Object& inObject) {
+    if (inObject.GetTag() == piece::Of(piece::Kind::Coin).tag && !inObject.IsDestroyed())
+      inVisit(std::pair{inObject.GetHandle().index, inObject.GetHandle().generation});
+  });
+}
+
 void PageFrame(void* ioPageGame) {
   PageGame& page = *static_cast<PageGame*>(ioPageGame);
   if (!page.game->HandleEvents() || !page.game->Frame(page.clock.Tick())) emscripten_cancel_main_loop();
@@ -62,6 +78,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_bank_coins() {
   if (gPageGame == nullptr) return -1;
   const CoinHolder* bank = gPageGame->game->GetEngine().GetScene()->FindComponent<CoinHolder>();
   return bank != nullptr ? bank->GetCoinAmount() : -1;
+}
+
+// The field starts with its pile, whose coins keep falling into the pocket while the test taps, so the page's
+// test counts a tap's coin as one that is new on the field since it marked them, not by the bank alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_mark_coins() {
+  gMarkedCoins.clear();
+  ForEachCoin([](std::pair<uint32_t, uint32_t> inCoin) { gMarkedCoins.insert(inCoin); });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_new_coins() {
+  int count = 0;
+  ForEachCoin([&](std::pair<uint32_t, uint32_t> inCoin) { count += gMarkedCoins.contains(inCoin) ? 0 : 1; });
+  return count;
 }
 #endif
 

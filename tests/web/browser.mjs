@@ -155,15 +155,17 @@ async function main() {
     await startGame(page);
     check(await page.evaluate(() => window.velmoraAudioResumes) > resumesBefore,
           "the first touch asks the audio context to resume");
-    const before = await bank(page);
+    // The pile's own coins fall into the pocket meanwhile and pay the bank, so a tap's coin is counted as a
+    // coin new on the field.
+    await page.evaluate(() => Module._velmora_mark_coins());
     // Each tap's touch-start and touch-end land between two frames: every one must still drop a coin.
     for (let i = 0; i < kFieldTaps; ++i) {
       await tap(page, {x: 140 + (i * 53) % 260, y: 560});
       await new Promise((done) => setTimeout(done, 120));
     }
     await new Promise((done) => setTimeout(done, 500));
-    const after = await bank(page);
-    check(before - after === kFieldTaps, `${kFieldTaps} taps on the field drop ${before - after} coins`);
+    const dropped = await page.evaluate(() => Module._velmora_new_coins());
+    check(dropped === kFieldTaps, `${kFieldTaps} taps on the field drop ${dropped} coins`);
     await new Promise((done) => setTimeout(done, 2500));
     mkdirSync(dirname(screenshotPath), {recursive: true});
     await page.screenshot({path: screenshotPath});

@@ -325,14 +325,14 @@ TEST(WindowedSmokeTest, EveryTapCountsWhateverFramesItsEventsFallBetween) {
 
   for (const Case& c : cases) {
     ASSERT_FALSE(settingsPanel->IsActive()) << c.reason;
-    const size_t before = Coins(scene).size();
+    const auto before = CoinHandles(scene);
     for (const std::vector<Finger>& frame : c.frames) {
       for (const Finger& finger : frame)
         PostFinger(*game, finger);
       RunFrames(*game, 1);
     }
     RunFrames(*game, 10);
-    EXPECT_EQ(Coins(scene).size() - before, static_cast<size_t>(c.coins)) << c.reason;
+    EXPECT_EQ(NewCoins(scene, before).size(), static_cast<size_t>(c.coins)) << c.reason;
     EXPECT_EQ(settingsPanel->IsActive(), c.settingsOpen) << c.reason;
   }
 }
