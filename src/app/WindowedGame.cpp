@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/Services.h"
+#include "content/GameArt.h"
 #include "content/Scenes.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "platform/ui/TextMask.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 
@@ -101,8 +103,9 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
   state->window = Window::Open(window, outError);
   if (!state->window) return nullptr;
   const FontPlan symbols = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
-  state->renderer =
-      Renderer::Create(state->log, symbols.parts.empty() ? FontFile{} : symbols.parts[0].file, outError);
+  state->renderer = Renderer::Create(
+      state->log, MakeGameArt(MakeTextMasker(symbols.parts.empty() ? FontFile{} : symbols.parts[0].file)),
+      outError);
   if (!state->renderer) return nullptr;
   Renderer* renderer = state->renderer.get();
   state->ui = UiRenderer::Create(

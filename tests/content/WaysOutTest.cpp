@@ -22,7 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
-#include "platform/ui/CanvasFit.h"
+#include "platform/CanvasFit.h"
 
 namespace velmora {
 namespace {
