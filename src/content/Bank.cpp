@@ -100,7 +100,7 @@ void BuildDataPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioB
 
   ioDisplay.barTotalText = BonusTotal(ioScene, panel, "BarTotal", 40.0f, picture::kBar);
   ioDisplay.sevenTotalText = BonusTotal(ioScene, panel, "SevenTotal", 200.0f, picture::kSeven);
-  ioDisplay.seven2TotalText = BonusTotal(ioScene, panel, "Seven2Total", 360.0f, picture::kSevenBlue);
+  ioDisplay.seven2TotalText = BonusTotal(ioScene, panel, "Seven2Total", 360.0f, picture::kSevenRow);
 
   ioDisplay.dataNowText =
       &widget::Text(ioScene, &panel, "DataNowText", {40.0f, kNowRowTop - 4.0f, 110.0f, 38.0f}, "0", 26,
@@ -118,7 +118,7 @@ void BuildDataPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioB
     const std::string name = "Data" + std::to_string(k + 1);
     const float top = kHistoryTop + kHistoryStep * static_cast<float>(k);
     // The picture of the bonus that ended the run, drawn in the same place for each kind.
-    for (const char* kind : {picture::kBar, picture::kSeven, picture::kSevenBlue}) {
+    for (const char* kind : {picture::kBar, picture::kSeven, picture::kSevenRow}) {
       Object& image =
           widget::Image(ioScene, &panel, name + "BonusImage", {36.0f, top, 50.0f, kBarHeight}, kind);
       image.SetActive(false);

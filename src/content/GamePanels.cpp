@@ -28,8 +28,8 @@ constexpr Color kBonusColor{0.9f, 0.15f, 0.25f, 1.0f};
 constexpr Color kIconColor = widget::kCaptionColor;
 
 // Slider ranges. The camera distance is signed: more negative stands farther back.
-constexpr float kNearestCamera = -9.0f;
-constexpr float kFarthestCamera = -16.0f;
+constexpr float kNearestCamera = -13.0f;
+constexpr float kFarthestCamera = -25.0f;
 constexpr float kLampCeiling = 1.0f;  ///< the lamps' colours saturate above this
 constexpr float kSilentDb = -80.0f;
 constexpr float kLoudestDb = 0.0f;
@@ -151,7 +151,7 @@ Object& BuildPayoutPage(Scene& ioScene, Object& ioCanvas, PanelController& ioPan
   constexpr float kFirstRow = 160.0f;
   constexpr float kRowStep = 76.0f;
   const auto row = [&](int inIndex) { return kFirstRow + kRowStep * static_cast<float>(inIndex); };
-  PayoutRow(ioScene, page, row(0), picture::kSevenBlue, 3, ioPanels.seven1CoinText, &ioPanels.seven1BGText);
+  PayoutRow(ioScene, page, row(0), picture::kSevenRow, 3, ioPanels.seven1CoinText, &ioPanels.seven1BGText);
   PayoutRow(ioScene, page, row(1), picture::kSeven, 3, ioPanels.sevenCoinText, &ioPanels.sevenBGText);
   PayoutRow(ioScene, page, row(2), picture::kBar, 3, ioPanels.barCoinText, &ioPanels.barBGText);
   PayoutRow(ioScene, page, row(3), picture::kCherry, 1, ioPanels.cherryiesCoinText, nullptr);
@@ -217,7 +217,7 @@ Object& BuildFlowPage(Scene& ioScene, Object& ioCanvas, Object& ioController, Pa
   const float bonusTop = row(5) + 8.0f;
   StateChip(ioScene, page, {40.0f, bonusTop + 10.0f, 36.0f, 26.0f}, kBonusColor);
   for (int i = 0; i < 3; ++i) {
-    const char* pictures[] = {picture::kBar, picture::kSeven, picture::kSevenBlue};
+    const char* pictures[] = {picture::kBar, picture::kSeven, picture::kSevenRow};
     widget::Image(ioScene, &page, "BonusPicture",
                   {90.0f + 50.0f * static_cast<float>(i), bonusTop + 4.0f, 44.0f, 38.0f}, pictures[i]);
   }
@@ -276,14 +276,16 @@ Object& BuildConfigPanel(Scene& ioScene, Object& ioCanvas, GameSceneContext& ioC
   ConfigSettings& settings = panel.AddComponent<ConfigSettings>();
   settings.gameControllerObj = ioContext.controller;
   settings.mainCamera = ioContext.camera;
+  settings.cameraPosY = kCameraAimY;
+  settings.defaultDistance = kDefaultCameraDistance;
   settings.mixer = &ioScene.GetEngine().GetMixer();
   settings.leverOnSe = GetSound("lever");
 
   ioTexts.settingText = Heading(ioScene, panel, "SettingText", "Game Settings", 40);
-  settings.distanceToMachineSlider =
-      &SettingRow(ioScene, panel, 160.0f, "DistanceToMachine", kFarthestCamera, kNearestCamera, -12.5f,
-                  Bind(settings, "ChangeDistanceToCamera"), ioTexts.distanceToMachineText, ioTexts.farText,
-                  ioTexts.nearText, "Distance to machine", "Far", "Near");
+  settings.distanceToMachineSlider = &SettingRow(
+      ioScene, panel, 160.0f, "DistanceToMachine", kFarthestCamera, kNearestCamera, kDefaultCameraDistance,
+      Bind(settings, "ChangeDistanceToCamera"), ioTexts.distanceToMachineText, ioTexts.farText,
+      ioTexts.nearText, "Distance to machine", "Far", "Near");
   settings.flashingMaxSlider =
       &SettingRow(ioScene, panel, 300.0f, "FlashingMax", 0.0f, kLampCeiling, 0.7f,
                   Bind(settings, "ChangeFlashingMax"), ioTexts.lightIntensityText, ioTexts.lightLowText,

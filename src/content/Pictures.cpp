@@ -194,6 +194,28 @@ void PaintSeven(Canvas& ioCanvas, const TextMasker& inText, Color inLight, Color
   ioCanvas.Mask(mask, Vertical(inLight, inDark, h * 0.12f, h * 0.9f));
 }
 
+void PaintRedSeven(Canvas& ioCanvas, const TextMasker& inText) {
+  PaintSeven(ioCanvas, inText, Color(1.0f, 0.3f, 0.25f, 1), Color(0.7f, 0.0f, 0.02f, 1),
+             Color(0.25f, 0.0f, 0.0f, 1));
+}
+
+/// The reels' own red seven three times across, as the centre row shows the second seven.
+void PaintSevenRow(Canvas& ioCanvas, const TextMasker& inText) {
+  const int cell = ioCanvas.Width() / 3;
+  Canvas seven(cell, ioCanvas.Height() * 2 / 3);
+  PaintRedSeven(seven, inText);
+  const int top = (ioCanvas.Height() - seven.Height()) / 2;
+  for (int i = 0; i < 3; ++i) {
+    const int left = (ioCanvas.Width() - 3 * cell) / 2 + i * cell;
+    for (int y = 0; y < seven.Height(); ++y) {
+      for (int x = 0; x < cell; ++x) {
+        const Color c = seven.Get(x, y);
+        ioCanvas.Blend(left + x, top + y, Color(Vec3(c), 1.0f), c.a);
+      }
+    }
+  }
+}
+
 void PaintBar(Canvas& ioCanvas, const TextMasker& inText) {
   const float s = static_cast<float>(ioCanvas.Width()) / 128.0f;
   ioCanvas.RoundRect(Vec2(6, 34) * s, Vec2(122, 94) * s, 10 * s, Color(0.85f, 0.65f, 0.15f, 1));
@@ -333,8 +355,7 @@ std::vector<Vec2> StarPoints(Vec2 inCentre, float inOuter, float inInner) {
 void PaintSymbol(Canvas& ioCanvas, int inSymbol, const TextMasker& inText) {
   switch (inSymbol) {
     case ReelSymbol::Seven:
-      PaintSeven(ioCanvas, inText, Color(1.0f, 0.3f, 0.25f, 1), Color(0.7f, 0.0f, 0.02f, 1),
-                 Color(0.25f, 0.0f, 0.0f, 1));
+      PaintRedSeven(ioCanvas, inText);
       break;
     case ReelSymbol::Bar:
       PaintBar(ioCanvas, inText);
@@ -428,9 +449,8 @@ std::optional<Picture> PaintPicture(std::string_view inName, const TextMasker& i
   }
   Canvas canvas(128, 128);
   const Vec2 c(64, 64);
-  if (inName == picture::kSevenBlue) {
-    PaintSeven(canvas, inText, Color(0.35f, 0.65f, 1.0f, 1), Color(0.0f, 0.15f, 0.7f, 1),
-               Color(0.0f, 0.02f, 0.25f, 1));
+  if (inName == picture::kSevenRow) {
+    PaintSevenRow(canvas, inText);
   } else if (inName == picture::kCoin) {
     PaintCoin(canvas);
   } else if (inName == picture::kGreenGem) {

@@ -9,7 +9,6 @@
 namespace velmora {
 
 namespace {
-constexpr float kDefaultDistance = -12.5f;
 constexpr float kDefaultFlashingMax = 0.7f;
 constexpr float kDefaultVolume = -25.0f;  ///< dB
 }  // namespace
@@ -23,7 +22,7 @@ ConfigSettings::ConfigSettings() {
 }
 
 void ConfigSettings::OnFirstCreate() {
-  SetSlider(distanceToMachineSlider, StoredSetting("DistanceToMachine", kDefaultDistance));
+  SetSlider(distanceToMachineSlider, StoredSetting("DistanceToMachine", defaultDistance));
   PlaceCamera();
   SetSlider(flashingMaxSlider, StoredSetting("FlashingMax", kDefaultFlashingMax));
   Leds().SetFlashingMax(SliderValue(flashingMaxSlider));

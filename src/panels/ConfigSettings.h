@@ -34,7 +34,9 @@ class ConfigSettings : public Component {
   Object* seSlider = nullptr;
   ClipRef leverOnSe;
 
-  float cameraPosY = 3.0f;        ///< height of the point the camera looks through (world units)
+  float cameraPosY = 3.0f;  ///< height of the point the camera looks through (world units)
+  /// The camera distance before the player has chosen one (world units, negative: behind that point).
+  float defaultDistance = -12.5f;
   Vec3 campos{0.0f, 0.0f, 0.0f};  ///< the camera position last computed
 
  private:

@@ -577,8 +577,9 @@ struct Renderer::State {
                                 glm::vec2(sprite.rotation, static_cast<float>(sprite.cell))});
     }
     glDisable(GL_CULL_FACE);
+    // Premultiplied "over" rather than adding light: a burst keeps its colour over the white reel strips.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(particleProgram);
     glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProjection"), 1, GL_FALSE,
