@@ -30,9 +30,9 @@ const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataSc
 
 }  // namespace
 
-std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
-                                  const std::vector<std::string>& inScenes) {
-  std::set<char32_t> characters;
+void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterScenes,
+                                const std::vector<std::string>& inScenes,
+                                const std::function<void(int inLanguage, const Scene& inScene)>& inVisit) {
   const int language = TranslationTitleScene::languageNum;
   for (int number = 1; number <= 9; ++number) {
     MemoryStore store;
@@ -50,10 +50,17 @@ std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegister
       if (!engine.HasScene(name)) continue;
       engine.LoadScene(name);
       engine.StepFrame(1.0f / 60.0f);
-      CollectCharacters(*engine.GetScene(), characters);
+      inVisit(number, *engine.GetScene());
     }
   }
   TranslationTitleScene::languageNum = language;
+}
+
+std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
+                                  const std::vector<std::string>& inScenes) {
+  std::set<char32_t> characters;
+  VisitScenesInEveryLanguage(inRegisterScenes, inScenes,
+                             [&](int, const Scene& inScene) { CollectCharacters(inScene, characters); });
   return characters;
 }
 

@@ -14,6 +14,7 @@ namespace velmora {
 class Engine;
 class Log;
 class Renderer;
+class Scene;
 class UiRenderer;
 class Window;
 
@@ -73,8 +74,13 @@ class WindowedGame {
   std::unique_ptr<State> mState;
 };
 
-/// Every character the texts of the scenes hold in the nine languages: each scene is built once per language
-/// on headless services, the way it starts in play, and run for one frame.
+/// Builds each scene once per language (1..9) on headless services, the way it starts in play, runs it for
+/// one frame and hands it over with the language's number.
+void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterScenes,
+                                const std::vector<std::string>& inScenes,
+                                const std::function<void(int inLanguage, const Scene& inScene)>& inVisit);
+
+/// Every character the texts of the scenes hold in the nine languages (see VisitScenesInEveryLanguage).
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes);
 

@@ -37,8 +37,8 @@ void EmitParticles(const ParticleSystem& inEffect, Vec3 inEmitter, float inAge, 
   constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
   for (int i = 0; i < inEffect.count; ++i) {
     const uint32_t seed = inSeed * 2654435761u + static_cast<uint32_t>(i) * 40503u;
-    // The first particle is a flash that stays on the emitter: on a phone the burst must read at its lamp.
-    if (i == 0 && (red || star)) {
+    // The last particle is a flash that stays on the emitter: on a phone the burst must read at its lamp.
+    if (i == inEffect.count - 1 && (red || star)) {
       const float k = inAge / duration;
       ParticleSprite flash;
       flash.position = inEmitter;
