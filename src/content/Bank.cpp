@@ -68,10 +68,11 @@ Object* BonusTotal(Scene& ioScene, Object& ioPanel, const char* inName, float in
 
 void BuildCoinDisplay(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioBank) {
   widget::Image(ioScene, ioContext.canvas, "CoinIcon", {14.0f, 904.0f, 42.0f, 42.0f}, picture::kCoin);
+  // The debt stands over the coins, below the panels' bottom edge, so an open panel never hides it.
   ioBank.coinAmountText = &widget::Text(ioScene, ioContext.canvas, "CoinAmountText",
-                                        {62.0f, 898.0f, 200.0f, 54.0f}, "", 38, kCoinColor, TextAlign::Left);
+                                        {62.0f, 904.0f, 230.0f, 50.0f}, "", 38, kCoinColor, TextAlign::Left);
   ioBank.debtCoinText = &widget::Text(ioScene, ioContext.canvas, "DebtCoinText",
-                                      {62.0f, 862.0f, 200.0f, 36.0f}, "", 24, kDebtColor, TextAlign::Left);
+                                      {58.0f, 882.0f, 234.0f, 24.0f}, "", 20, kDebtColor, TextAlign::Left);
 }
 
 void BuildGiveMeCoinPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioBank) {

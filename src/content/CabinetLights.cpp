@@ -39,6 +39,7 @@ constexpr Color kMaskColor{0.07f, 0.07f, 0.12f, 1.0f};
 constexpr Color kRimColor{0.85f, 0.65f, 0.2f, 1.0f};
 constexpr float kRimWidth = 0.06f;
 constexpr Vec3 kRolePictureSize{1.8f, 1.2f, 1.0f};
+constexpr Vec3 kRowPictureSize{3.0f, 1.0f, 1.0f};  ///< the second seven's row of three
 constexpr Vec3 kEffectSize{2.4f, 2.4f, 1.0f};
 
 // The seven bars a..g: top, upper right, lower right, bottom, lower left, upper left, middle.
@@ -288,7 +289,7 @@ void BuildScreen(Scene& ioScene, ScreenController& ioScreen) {
   // In the order of the bonus kinds' pictures the slot machine asks for: bar, seven, second seven.
   ioScreen.imageTemplates = {ScreenPicture("RoleBar", picture::kBar, kRolePictureSize, true),
                              ScreenPicture("RoleSeven", picture::kSeven, kRolePictureSize, true),
-                             ScreenPicture("RoleSeven1", picture::kSevenRow, kRolePictureSize, true)};
+                             ScreenPicture("RoleSeven1", picture::kSevenRow, kRowPictureSize, true)};
   ioScreen.particleTemplates = {ScreenPicture("ScreenStar", picture::kStarShape, kEffectSize, false)};
 }
 

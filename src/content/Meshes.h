@@ -39,7 +39,8 @@ inline constexpr const char* kReelStrip1 = "reel_strip_1";  ///< the left reel's
 inline constexpr const char* kReelStrip2 = "reel_strip_2";  ///< the centre reel's
 inline constexpr const char* kReelStrip3 = "reel_strip_3";  ///< the right reel's
 inline constexpr const char* kSeven = "seven";              ///< red seven (bonus kind 2)
-/// Three red sevens side by side (bonus kind 3): the second seven is a row of sevens across the centre row.
+/// Three red sevens side by side, 3 : 1 (bonus kind 3): the second seven is a row of sevens across the
+/// centre.
 inline constexpr const char* kSevenRow = "seven_row";
 inline constexpr const char* kBar = "bar";  ///< BAR plate (bonus kind 1)
 inline constexpr const char* kCherry = "cherry";

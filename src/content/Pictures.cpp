@@ -202,9 +202,9 @@ void PaintRedSeven(Canvas& ioCanvas, const TextMasker& inText) {
 /// The reels' own red seven three times across, as the centre row shows the second seven.
 void PaintSevenRow(Canvas& ioCanvas, const TextMasker& inText) {
   const int cell = ioCanvas.Width() / 3;
-  Canvas seven(cell, ioCanvas.Height() * 2 / 3);
+  Canvas seven(cell, ioCanvas.Height());
   PaintRedSeven(seven, inText);
-  const int top = (ioCanvas.Height() - seven.Height()) / 2;
+  const int top = 0;
   for (int i = 0; i < 3; ++i) {
     const int left = (ioCanvas.Width() - 3 * cell) / 2 + i * cell;
     for (int y = 0; y < seven.Height(); ++y) {
@@ -447,11 +447,14 @@ std::optional<Picture> PaintPicture(std::string_view inName, const TextMasker& i
       return canvas.ToPicture();
     }
   }
+  if (inName == picture::kSevenRow) {
+    Canvas row(3 * 128, 128);
+    PaintSevenRow(row, inText);
+    return row.ToPicture();
+  }
   Canvas canvas(128, 128);
   const Vec2 c(64, 64);
-  if (inName == picture::kSevenRow) {
-    PaintSevenRow(canvas, inText);
-  } else if (inName == picture::kCoin) {
+  if (inName == picture::kCoin) {
     PaintCoin(canvas);
   } else if (inName == picture::kGreenGem) {
     PaintGem(canvas, Color(0.6f, 1.0f, 0.6f, 1), Color(0.2f, 0.85f, 0.3f, 1), Color(0.02f, 0.4f, 0.1f, 1));

@@ -26,6 +26,7 @@ struct GameSceneContext {
   Object* dataCoinLabelText = nullptr;
   Object* dataDebtLabelText = nullptr;
   Object* dataGameLabelText = nullptr;
+  Object* gameCountLabelText = nullptr;  ///< over the game count at the top right
   Object* repaymentButtonText = nullptr;
 };
 
