@@ -235,8 +235,9 @@ Object& BuildFlowPage(Scene& ioScene, Object& ioCanvas, Object& ioController, Pa
   StateChip(ioScene, page, {40.0f, bonusTop + 10.0f, 36.0f, 26.0f}, kBonusColor);
   for (int i = 0; i < 3; ++i) {
     const char* pictures[] = {picture::kBar, picture::kSeven, picture::kSevenRow};
+    const float widths[] = {44.0f, 44.0f, 66.0f};  // the row of sevens keeps its shape
     widget::Image(ioScene, &page, "BonusPicture",
-                  {90.0f + 50.0f * static_cast<float>(i), bonusTop + 4.0f, 44.0f, 38.0f}, pictures[i]);
+                  {90.0f + 50.0f * static_cast<float>(i), bonusTop + 4.0f, widths[i], 38.0f}, pictures[i]);
   }
   odds.bonusProbabilityText =
       &widget::Text(ioScene, &page, "BonusProbabilityText", {260.0f, bonusTop, 240.0f, 46.0f}, "", 30,

@@ -199,8 +199,11 @@ void PaintRedSeven(Canvas& ioCanvas, const TextMasker& inText) {
              Color(0.25f, 0.0f, 0.0f, 1));
 }
 
-/// The reels' own red seven three times across, as the centre row shows the second seven.
+/// The reels' own red seven three times across a gold line: the second seven is the centre row's line.
 void PaintSevenRow(Canvas& ioCanvas, const TextMasker& inText) {
+  const float middle = static_cast<float>(ioCanvas.Height()) * 0.52f;
+  ioCanvas.Line({4.0f, middle}, {static_cast<float>(ioCanvas.Width()) - 4.0f, middle}, 8.0f,
+                Color(1.0f, 0.8f, 0.25f, 1.0f));
   const int cell = ioCanvas.Width() / 3;
   Canvas seven(cell, ioCanvas.Height());
   PaintRedSeven(seven, inText);
