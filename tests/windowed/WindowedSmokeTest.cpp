@@ -5,6 +5,7 @@
 
 #include "app/WindowedGame.h"
 #include "cabinet/LEDControll.h"
+#include "content/CabinetLayout.h"
 #include "content/Meshes.h"
 #include "lottery/GameController.h"
 #include "platform/Engine.h"
@@ -294,6 +295,35 @@ TEST(WindowedSmokeTest, LampEffectsShowTheirColourAtTheirLamp) {
           << "at " << offset.x << ", " << offset.y << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
     }
     RunFrames(*game, 120);
+  }
+}
+
+// At phone size the reel window reads: each reel lamp is at least 10 canvas pixels across, and the drums
+// show nothing of their strips above or below the window's three rows.
+TEST(WindowedSmokeTest, ReelWindowShowsThreeRowsAndLampsAPlayerCanSee) {
+  WindowedGameDef def;
+  def.scene = "GameScene";
+  def.language = 1;
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 30);
+  LEDControll& leds = *game->GetEngine().GetScene()->Find("GameController")->GetComponent<LEDControll>();
+  const float scale = game->GetRenderer().GetFit().scale;
+  for (const Object* lamp : leds.reelLEDObj) {
+    const Vec3 at = lamp->GetWorldPosition();
+    const Vec3 half{0.5f * lamp->GetLocalScale().x, 0.0f, 0.0f};
+    Vec2 left;
+    Vec2 right;
+    ASSERT_TRUE(game->ProjectToWindow(at - half, left) && game->ProjectToWindow(at + half, right));
+    EXPECT_GE(glm::length(right - left) / scale, 10.0f) << lamp->GetName();
+  }
+  const Snapshot frame(*game);
+  for (float x : cabinet::kReelX) {
+    for (float y : {cabinet::kReelWindowTop + 0.15f, cabinet::kReelWindowBottom - 0.15f}) {
+      Vec2 place;
+      ASSERT_TRUE(game->ProjectToWindow({x, y, cabinet::kReelFaceZ}, place));
+      const glm::ivec3 pixel = frame.At(place);
+      EXPECT_LT(pixel.r + pixel.g + pixel.b, 300) << "the strip shows at " << x << ", " << y;
+    }
   }
 }
 
