@@ -36,7 +36,7 @@ void BM_FrameLoop(benchmark::State& state) {
   });
   engine.LoadScene("Bench");
   for (auto _ : state)
-    engine.StepFrame(1.0f / 60.0f);
+    engine.StepFrame(kFrameTime);
   state.counters["objects"] = static_cast<double>(count);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);

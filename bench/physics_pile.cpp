@@ -28,7 +28,7 @@ namespace {
 
 using namespace velmora;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasureFrames = 600;
 constexpr float kPi = 3.14159265f;

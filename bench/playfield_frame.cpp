@@ -23,6 +23,7 @@
 #include "content/PlayfieldLayout.h"
 #include "content/Scenes.h"
 #include "physics_stock_world.h"
+#include "platform/Engine.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "playfield/Pusher.h"
 #include "playfield/Shooter.h"
@@ -32,7 +33,7 @@ namespace {
 using namespace velmora;
 using namespace velmora::playfield;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasureFrames = 1800;
 

@@ -30,8 +30,8 @@ namespace {
 
 using namespace velmora;
 
-constexpr float kFrameTime = 1.0f / 30.0f;  // the slowest frame rate the game plays at
-constexpr float kFeedInterval = 6.0f;       // seconds between pieces through the start hole
+constexpr float kSlowestFrameTime = 1.0f / 30.0f;  // the slowest frame rate the game plays at
+constexpr float kFeedInterval = 6.0f;              // seconds between pieces through the start hole
 
 // Seeded draws that remember the last lottery number, so each game's number is known.
 class NumberWatch final : public Random {
@@ -169,17 +169,17 @@ int main(int argc, char** argv) {
       }
     }
     const int head = lottery->GetReservation(0);
-    engine.StepFrame(kFrameTime);
+    engine.StepFrame(kSlowestFrameTime);
     ++frames;
     book(head);
   }
   // Let the last game settle so its prize reaches the spawner.
   while (reels->GetProductionFlg()) {
-    engine.StepFrame(kFrameTime);
+    engine.StepFrame(kSlowestFrameTime);
     ++frames;
   }
   for (int i = 0; i < 30; ++i)
-    engine.StepFrame(kFrameTime);
+    engine.StepFrame(kSlowestFrameTime);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::printf(

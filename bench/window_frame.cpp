@@ -45,7 +45,7 @@ int FillField(WindowedGame& ioGame, int inCount) {
                       kIdentityRotation);
   }
   for (int frame = 0; frame < 90; ++frame)
-    ioGame.Frame(1.0f / 60.0f, false);
+    ioGame.Frame(kFrameTime, false);
   int coins = 0;
   scene.ForEachObject([&](const Object& object) {
     if (object.GetTag() == "Coin" && !object.IsDestroyed()) ++coins;
@@ -69,7 +69,7 @@ void BM_WindowFrame(benchmark::State& ioState) {
   const int coins = FillField(*game, static_cast<int>(ioState.range(0)));
   for (auto _ : ioState) {
     game->HandleEvents();
-    game->Frame(1.0f / 60.0f, true);
+    game->Frame(kFrameTime, true);
   }
   Report(ioState, *game, coins);
 }

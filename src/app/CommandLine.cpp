@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "i18n/TextTable.h"
+
 namespace velmora {
 
 namespace {
@@ -37,7 +39,9 @@ std::string UsageText() {
          "  --seed S                   seed of the random draws\n"
          "  --data-dir DIR             folder of the saved progress (also $VELMORA_DATA_DIR)\n"
          "  --screenshot FILE.png      render the frames in a window and save the last one\n"
-         "  --language N               language number 1..9 for a screenshot run\n"
+         "  --language N               language number 1.." +
+         std::to_string(i18n::kLanguageCount) +
+         " for a screenshot run\n"
          "  --click X,Y@FRAME          a click (a touch) at window pixel X,Y on a frame of a headless or\n"
          "                             screenshot run\n"
          "  --help                     this text\n"
@@ -105,8 +109,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.mode = Options::Mode::Screenshot;
     } else if (argument == "--language" && !simulate) {
       ok = number(options.language);
-      if (ok && (options.language < 1 || options.language > 9)) {
-        result.error = "option --language needs a number from 1 to 9";
+      if (ok && !i18n::HasTexts(options.language)) {
+        result.error = "option --language needs a number from 1 to " + std::to_string(i18n::kLanguageCount);
         ok = false;
       }
     } else if (argument == "--click" && !simulate) {

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "platform/Engine.h"
 
 namespace velmora {
 
@@ -54,7 +55,7 @@ int RunHeadless(const Options& inOptions) {
       break;
     }
     ApplyClicks(inOptions, frame, engine.GetInput());
-    engine.StepFrame(1.0f / 60.0f);
+    engine.StepFrame(kFrameTime);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("scene %s: %llu frames, %.2f s of game time in %.3f s, %zu objects\n",

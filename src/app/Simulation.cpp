@@ -11,6 +11,7 @@
 #include "cabinet/DisplayController.h"
 #include "content/Scenes.h"
 #include "lottery/GameController.h"
+#include "platform/Engine.h"
 #include "playfield/CoinDestroyer.h"
 #include "playfield/Destroyer.h"
 #include "playfield/Shooter.h"
@@ -19,9 +20,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFramesPerSecond = 60;
 
 bool IsPiece(const std::string& inTag) {
   return inTag == "Coin" || inTag == "GreenGem" || inTag == "RedGem" || inTag == "WaterMelon" ||

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Simulation.h"
+#include "lottery/LotteryTable.h"
 
 namespace velmora {
 
@@ -10,34 +11,36 @@ namespace {
 
 const char* RoleName(int inRole) {
   switch (inRole) {
-    case 0:
+    case RoleCode::Lose:
       return "Lose";
-    case 1:
+    case RoleCode::NearMiss:
       return "NearMiss";
-    case 10:
+    case RoleCode::Seven:
       return "Seven";
-    case 11:
+    case RoleCode::Seven1:
       return "Seven1";
-    case 20:
+    case RoleCode::Bar:
       return "Bar";
-    case 30:
+    case RoleCode::Cherries:
       return "Cherries";
-    case 31:
+    case RoleCode::Cherries1:
       return "Cherries1";
-    case 40:
+    case RoleCode::WaterM:
       return "WaterM";
-    case 41:
+    case RoleCode::WaterM1:
       return "WaterM1";
-    case 50:
+    case RoleCode::Bell:
       return "Bell";
-    case 60:
+    case RoleCode::Replay:
       return "Replay";
     default:
       return "Other";
   }
 }
 
-constexpr int kRoleOrder[] = {0, 1, 60, 50, 40, 30, 41, 31, 20, 10, 11};
+constexpr int kRoleOrder[] = {RoleCode::Lose,   RoleCode::NearMiss, RoleCode::Replay,  RoleCode::Bell,
+                              RoleCode::WaterM, RoleCode::Cherries, RoleCode::WaterM1, RoleCode::Cherries1,
+                              RoleCode::Bar,    RoleCode::Seven,    RoleCode::Seven1};
 
 template <class... Args>
 std::string Format(const char* inFormat, Args... inArgs) {

@@ -25,7 +25,7 @@ int RunWindowed(const Options& inOptions) {
   }
   FrameClock clock;
   do {
-    clock.WaitForFrame(1.0 / 60.0);
+    clock.WaitForFrame(kFrameTime);
   } while (game->HandleEvents() && game->Frame(clock.Tick()));
   return 0;
 }
@@ -51,7 +51,7 @@ int RunScreenshot(const Options& inOptions) {
     for (const ScriptedClick& click : inOptions.clicks) {
       if (click.frame == frame) game->Tap({static_cast<float>(click.x), static_cast<float>(click.y)});
     }
-    if (!game->HandleEvents() || !game->Frame(1.0f / 60.0f, false)) break;
+    if (!game->HandleEvents() || !game->Frame(kFrameTime, false)) break;
   }
   int width = 0;
   int height = 0;

@@ -5,6 +5,7 @@
 #include "app/Services.h"
 #include "content/GameArt.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -34,7 +35,7 @@ void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterSc
                                 const std::vector<std::string>& inScenes,
                                 const std::function<void(int inLanguage, const Scene& inScene)>& inVisit) {
   const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= 9; ++number) {
+  for (int number = 1; number <= i18n::kLanguageCount; ++number) {
     MemoryStore store;
     store.SetInt("languageNum", number);
     TranslationTitleScene::languageNum = number;
@@ -49,7 +50,7 @@ void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterSc
     for (const std::string& name : inScenes) {
       if (!engine.HasScene(name)) continue;
       engine.LoadScene(name);
-      engine.StepFrame(1.0f / 60.0f);
+      engine.StepFrame(kFrameTime);
       inVisit(number, *engine.GetScene());
     }
   }

@@ -29,7 +29,7 @@ struct WindowedGameDef {
   uint64_t seed = 0;       ///< 0 draws a seed from the system
   bool persistent = true;  ///< progress in the data folder; otherwise in memory only
   std::string dataDir;     ///< the data folder option (empty: the default folder)
-  int language = 0;        ///< 1..9 sets the language first; 0 keeps the stored one
+  int language = 0;        ///< a language number sets it first; 0 keeps the stored one
   /// Registers the scenes the game can load; empty registers the game's own four.
   std::function<void(Engine&)> registerScenes;
   /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: the game's.
@@ -74,13 +74,13 @@ class WindowedGame {
   std::unique_ptr<State> mState;
 };
 
-/// Builds each scene once per language (1..9) on headless services, the way it starts in play, runs it for
-/// one frame and hands it over with the language's number.
+/// Builds each scene once per language on headless services, the way it starts in play, runs it for one
+/// frame and hands it over with the language's number (1..i18n::kLanguageCount).
 void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterScenes,
                                 const std::vector<std::string>& inScenes,
                                 const std::function<void(int inLanguage, const Scene& inScene)>& inVisit);
 
-/// Every character the texts of the scenes hold in the nine languages (see VisitScenesInEveryLanguage).
+/// Every character the texts of the scenes hold in every language (see VisitScenesInEveryLanguage).
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes);
 

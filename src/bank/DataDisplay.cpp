@@ -32,8 +32,8 @@ DataDisplay::DataDisplay() {
   RegisterOperation("BarGraphReset", [this] { BarGraphReset(); });
 }
 
-int DataDisplay::BarLength(int n) {
-  return n / kGamesPerSegment + 1;
+int DataDisplay::BarLength(int inGames) {
+  return inGames / kGamesPerSegment + 1;
 }
 
 void DataDisplay::OnCreate() {
@@ -139,8 +139,8 @@ void DataDisplay::BarGraphReset() {
   }
 }
 
-DataDisplay::Row DataDisplay::GetRow(int k) {
-  switch (k) {
+DataDisplay::Row DataDisplay::GetRow(int inRow) {
+  switch (inRow) {
     case 1:
       return {data1Text, data1BonusImage, data1Rod, rod1};
     case 2:
@@ -150,14 +150,14 @@ DataDisplay::Row DataDisplay::GetRow(int k) {
     case 4:
       return {data4Text, data4BonusImage, data4Rod, rod4};
     default:
-      VELMORA_ASSERT(k == 5, "history rows are numbered 1 to 5");
+      VELMORA_ASSERT(inRow == 5, "history rows are numbered 1 to 5");
       return {data5Text, data5BonusImage, data5Rod, rod5};
   }
 }
 
-void DataDisplay::AddGames(int n) {
-  game[0] = SaturatingAdd(game[0], n);
-  totalGame = SaturatingAdd(totalGame, n);
+void DataDisplay::AddGames(int inGames) {
+  game[0] = SaturatingAdd(game[0], inGames);
+  totalGame = SaturatingAdd(totalGame, inGames);
 }
 
 void DataDisplay::Blink(std::vector<Object*>& ioRod, int inLength) {

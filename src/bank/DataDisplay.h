@@ -34,7 +34,7 @@ class DataDisplay : public Component {
   void BarGraphReset();
 
   /// Segments a run of n games lights: one per 20 games begun, uncapped (above 25 the bar is full).
-  static int BarLength(int n);
+  static int BarLength(int inGames);
 
   Object* coinText = nullptr;
   Object* debtCoinText = nullptr;
@@ -69,8 +69,8 @@ class DataDisplay : public Component {
     std::vector<Object*>& rod;
     int& length;
   };
-  Row GetRow(int k);  ///< k = 1..5
-  void AddGames(int n);
+  Row GetRow(int inRow);  ///< inRow = 1..5
+  void AddGames(int inGames);
   void Blink(std::vector<Object*>& ioRod, int inLength);
 
   CoinHolder* coinHolder = nullptr;

@@ -164,9 +164,9 @@ void DisplayController::OnFrame() {
   ScaleLabel(chanceObj, charGroupChance, chanceScale);
 }
 
-void DisplayController::CountChange(float dt) {
+void DisplayController::CountChange(float inFrameTime) {
   if (nextGameFlg == 1) {
-    scale = std::min(scale + 2.0f * dt, 1.0f);
+    scale = std::min(scale + 2.0f * inFrameTime, 1.0f);
     ScaleLabel(bonusGameObj, charGroupBG, scale);
     FillAppearing();
     ScaleSlots();
@@ -176,7 +176,7 @@ void DisplayController::CountChange(float dt) {
     }
   }
   if (nextGameFlg == 4) {
-    scale = std::max(scale - dt, 0.0f);
+    scale = std::max(scale - inFrameTime, 0.0f);
     FillShown(numMemory100, numMemory10, numMemory1);
     ScaleSlots();
     if (numMemory == 0) ScaleLabel(lastObj, charGroupLast, scale);
@@ -186,7 +186,7 @@ void DisplayController::CountChange(float dt) {
     }
   }
   if (nextGameFlg == 5) {
-    scale = std::min(scale + dt, 1.0f);
+    scale = std::min(scale + inFrameTime, 1.0f);
     FillShown(numMemory100, numMemory10, numMemory1);
     ScaleSlots();
     if (numMemory == 0) ScaleLabel(lastObj, charGroupLast, scale);
@@ -197,24 +197,24 @@ void DisplayController::CountChange(float dt) {
   }
 }
 
-void DisplayController::AddAnimation(float dt) {
+void DisplayController::AddAnimation(float inFrameTime) {
   if (addNumFlg == 1) {
-    scale = std::max(scale - dt, 0.0f);
+    scale = std::max(scale - inFrameTime, 0.0f);
     FillShown(numMemory100, numMemory10, numMemory1);
     ScaleSlots();
     if (numMemory == 0) ScaleLabel(lastObj, charGroupLast, scale);
     if (scale <= 0.0f) addNumFlg = 2;
   }
   if (addNumFlg == 2) {
-    scale = std::min(scale + dt, 1.0f);
+    scale = std::min(scale + inFrameTime, 1.0f);
     FillAdded();
     ScaleSlots();
     if (scale >= 1.0f) addNumFlg = 3;
   }
   if (addNumFlg == 3) {
-    waitTime += dt;
+    waitTime += inFrameTime;
     if (waitTime >= 0.5f) {
-      scale = std::max(scale - dt, 0.0f);
+      scale = std::max(scale - inFrameTime, 0.0f);
       ScaleSlots();
       if (scale <= 0.0f) {
         waitTime = 0.0f;
@@ -224,9 +224,9 @@ void DisplayController::AddAnimation(float dt) {
     }
   }
   if (addNumFlg == 4) {
-    waitTime += dt;
+    waitTime += inFrameTime;
     if (waitTime >= 0.5f) {
-      scale = std::min(scale + dt, 1.0f);
+      scale = std::min(scale + inFrameTime, 1.0f);
       FillShown(numMemory100, numMemory10, numMemory1);
       ScaleSlots();
       if (scale >= 1.0f) CancelAddition();

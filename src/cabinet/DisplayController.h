@@ -47,8 +47,8 @@ class DisplayController : public Component {
   void TakeTotal();
   void CancelAddition();
 
-  void CountChange(float dt);
-  void AddAnimation(float dt);
+  void CountChange(float inFrameTime);
+  void AddAnimation(float inFrameTime);
 
   const Pieces* charGroupBG = nullptr;
   const Pieces* charGroupLast = nullptr;

@@ -1,6 +1,5 @@
 #include "i18n/Translation.h"
 
-#include <array>
 #include <span>
 
 #include "i18n/TextTable.h"
@@ -10,11 +9,10 @@ namespace velmora {
 
 namespace {
 
-/// One caption in every language, languages 1..9 in order, with the font size each needs (0 keeps the
-/// scene's).
+/// One caption in every language, with the font size each needs (0 keeps the scene's).
 struct TextRow {
-  std::array<const char*, i18n::kLanguageCount> text;
-  std::array<int, i18n::kLanguageCount> fontSize;
+  i18n::PerLanguage<const char*> text;
+  i18n::PerLanguage<int> fontSize;
 };
 
 constexpr TextRow kGoToMainMenu = {
@@ -169,9 +167,8 @@ constexpr TextRow kNsToBonusUpComment = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
 void Write(std::span<Object* const> inTargets, const TextRow& inRow, int inLanguage) {
-  const size_t index = static_cast<size_t>(inLanguage - 1);
   for (Object* target : inTargets)
-    i18n::WriteText(target, inRow.text[index], inRow.fontSize[index]);
+    i18n::WriteText(target, inRow.text.For(inLanguage), inRow.fontSize.For(inLanguage));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "i18n/TranslationDataScene.h"
 
-#include <array>
-
 #include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 
@@ -16,7 +14,7 @@ struct DataTexts {
   const char* game;
 };
 
-constexpr std::array<DataTexts, i18n::kLanguageCount> kDataTexts = {{
+constexpr i18n::PerLanguage<DataTexts> kDataTexts = {{
     {"Data", "Coin", "Debt", "Game"},
     {"データ", "コイン", "借りコイン", "ゲーム数"},
     {"數據", "硬幣", "債務", "遊戲"},
@@ -36,7 +34,7 @@ constexpr int kRussianDebtFontSize = 16;
 void TranslationDataScene::OnCreate() {
   const int language = TranslationTitleScene::languageNum;
   if (!i18n::HasTexts(language)) return;
-  const DataTexts& texts = kDataTexts[static_cast<size_t>(language - 1)];
+  const DataTexts& texts = kDataTexts.For(language);
   i18n::WriteText(dataText, texts.data);
   i18n::WriteText(coinText, texts.coin);
   i18n::WriteText(debtCoinText, texts.debtCoin,

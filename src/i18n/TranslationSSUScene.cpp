@@ -1,7 +1,5 @@
 #include "i18n/TranslationSSUScene.h"
 
-#include <array>
-
 #include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 
@@ -16,7 +14,7 @@ struct SsuTexts {
   const char* subTitle3;
 };
 
-constexpr std::array<SsuTexts, i18n::kLanguageCount> kSsuTexts = {{
+constexpr i18n::PerLanguage<SsuTexts> kSsuTexts = {{
     {"Sound source used", "Coin Sound", "Bonus Sound", "Other Sounds"},
     {"使用音源", "コイン効果音", "ボーナス効果音", "その他の効果音"},
     {"使用的聲源", "投幣音效", "額外的聲音效果", "其他音效"},
@@ -36,7 +34,7 @@ constexpr std::array<SsuTexts, i18n::kLanguageCount> kSsuTexts = {{
 void TranslationSSUScene::OnCreate() {
   const int language = TranslationTitleScene::languageNum;
   if (!i18n::HasTexts(language)) return;
-  const SsuTexts& texts = kSsuTexts[static_cast<size_t>(language - 1)];
+  const SsuTexts& texts = kSsuTexts.For(language);
   i18n::WriteText(titleText, texts.title);
   i18n::WriteText(subTitle1Text, texts.subTitle1);
   i18n::WriteText(subTitle2Text, texts.subTitle2);

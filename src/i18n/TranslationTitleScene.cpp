@@ -1,7 +1,5 @@
 #include "i18n/TranslationTitleScene.h"
 
-#include <array>
-
 #include "i18n/TextTable.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
@@ -22,7 +20,7 @@ struct TitleTexts {
   const char* nowLanguage;
 };
 
-constexpr std::array<TitleTexts, i18n::kLanguageCount> kTitleTexts = {{
+constexpr i18n::PerLanguage<TitleTexts> kTitleTexts = {{
     {"", "Play", "Data", "Sound Source Used", "Quit", "English"},
     {"Velmora", "ゲーム開始", "データ", "使用音源", "終了", "日本語"},
     {"Velmora", "遊戲開始", "數據", "使用的聲源", "退出", "繁體中文"},
@@ -53,13 +51,13 @@ void TranslationTitleScene::OnCreate() {
 
 void TranslationTitleScene::ChangeLanguageAdd() {
   // Any number above the last language, a damaged stored one included, starts the cycle again.
-  languageNum = languageNum >= RU ? GB : languageNum + 1;
+  languageNum = languageNum >= i18n::kLanguageCount ? GB : languageNum + 1;
   GetStore().SetInt("languageNum", languageNum);
   MyLoadScene();
 }
 
 void TranslationTitleScene::ChangeLanguageSub() {
-  languageNum = languageNum <= GB ? RU : languageNum - 1;
+  languageNum = languageNum <= GB ? i18n::kLanguageCount : languageNum - 1;
   GetStore().SetInt("languageNum", languageNum);
   MyLoadScene();
 }
@@ -70,7 +68,7 @@ void TranslationTitleScene::MyLoadScene() {
 
 void TranslationTitleScene::WriteTexts() {
   if (!i18n::HasTexts(languageNum)) return;
-  const TitleTexts& texts = kTitleTexts[static_cast<size_t>(languageNum - 1)];
+  const TitleTexts& texts = kTitleTexts.For(languageNum);
   const bool wide = languageNum == JP || languageNum == CN1 || languageNum == CN2;
   i18n::WriteText(titleText, texts.title);
   i18n::WriteText(playText, texts.play);

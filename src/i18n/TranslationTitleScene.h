@@ -18,7 +18,8 @@ class TranslationTitleScene : public Component {
   static constexpr int IT = 8;   ///< Italian
   static constexpr int RU = 9;   ///< Russian
 
-  /// The language of the whole process, 1..9; set from the store at every start of the title scene.
+  /// The language of the whole process, 1..i18n::kLanguageCount; set from the store at every start of the
+  /// title scene.
   static int languageNum;
 
   TranslationTitleScene();
@@ -26,9 +27,9 @@ class TranslationTitleScene : public Component {
   /// Start step: the language from the store (or from the system language on a first run), then the texts.
   void OnCreate() override;
 
-  /// Next language (9 wraps to 1), stored under "languageNum", then the title reloads.
+  /// Next language (the last wraps to 1), stored under "languageNum", then the title reloads.
   void ChangeLanguageAdd();
-  /// Previous language (1 wraps to 9), stored under "languageNum", then the title reloads.
+  /// Previous language (1 wraps to the last), stored under "languageNum", then the title reloads.
   void ChangeLanguageSub();
   /// Loads "TitleScene" anew so that every caption is written again.
   void MyLoadScene();

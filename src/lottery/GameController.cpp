@@ -19,6 +19,7 @@ namespace {
 constexpr float kReelDeray = 2.0f;  // every game stops its reels 2 s apart
 constexpr Vec3 kReelWindowOffset{0.0f, 7.5f, 3.85f};
 constexpr float kLampEffectLift = 0.05f;  // effects sit just in front of their lamp
+constexpr float kEffectSeDeray = 0.5f;    ///< s from a lamp or reel-window effect to its sound
 
 // The countdowns fall once per game start for as long as the scene lives; stop them at the bottom of the
 // range rather than overflow (every value below 0 means the same).
@@ -41,7 +42,7 @@ GameController::GameController() {
 void GameController::OnCreate() {
   GetApp().KeepScreenAwake();
   reservationAmount.fill(0);
-  LED.fill(0);
+  LED.fill(LampOff);
   audioSource = GetObject().GetSoundSource();
   reels = GetComponent<ReelController>();
   ownDisplay = GetComponent<DisplayController>();
@@ -56,7 +57,7 @@ void GameController::OnFrame() {
     Reserved();
   } else {
     for (int i = 0; i < ReservationAmountMax; ++i) {
-      if (reservationAmount[i] == 0) LED[i] = 0;
+      if (reservationAmount[i] == 0) LED[i] = LampOff;
     }
   }
   if (leds != nullptr)
@@ -89,7 +90,7 @@ void GameController::AddReservation(int objType) {
         } else {
           reservationAmount[i] = BandLow(*this, Band::WaterM) + random.Range(1, waterM);
         }
-        LED[i] = 40;
+        LED[i] = LampGreenFlash;
         break;
       case ObjectType::RedGem:
         if (random.Range(1, cherries + cherries1) > cherries) {
@@ -97,7 +98,7 @@ void GameController::AddReservation(int objType) {
         } else {
           reservationAmount[i] = BandLow(*this, Band::Cherries) + random.Range(1, cherries);
         }
-        LED[i] = 30;
+        LED[i] = LampRedFlash;
         OnRedSeParticle(i);
         break;
       default:
@@ -135,7 +136,7 @@ void GameController::StartImmediately(int inObjType, int inNumber) {
   } else {
     const Band band = BandOf(*this, n);
     if (band == Band::Above) {
-      LEDNow = 1;
+      LEDNow = LampWhite;
       if (bonusFlgCount > 0 && OneIn(random, 2)) {
         LEDNow = RunLadder(NearMissLadder(), LEDNow);
         StartReels(RoleCode::NearMiss, ImmediateEndDeray(RoleCode::NearMiss), 0);
@@ -143,7 +144,7 @@ void GameController::StartImmediately(int inObjType, int inNumber) {
         StartReels(RoleCode::Lose, ImmediateEndDeray(RoleCode::Lose), 0);
       }
     } else {
-      LEDNow = RunLadder(ImmediateLadder(band), 1);
+      LEDNow = RunLadder(ImmediateLadder(band), LampWhite);
       const int role = RoleOfBand(band);
       StartReels(role, ImmediateEndDeray(role), PayoutOf(*this, role));
       if (band == Band::Bell && n == replay + 1) bonusFlgCount = random.Range(3, 6);
@@ -164,11 +165,11 @@ void GameController::Reserved() {
   GetLog().Write("bonusGameCount = " + std::to_string(bonusGameCount));
 
   if (chanceDisplayDelay == 0) {
-    if (leds != nullptr) leds->SetMachineLEDState(2);
+    if (leds != nullptr) leds->SetMachineLEDState(LampWhiteFlash);
     if (chanceDisplay != nullptr) chanceDisplay->SetChanceZoneDisplay(true);
     Play(chanceSe);
   } else if (chanceCount < 0) {
-    if (bonusGameCount < 0 && leds != nullptr) leds->SetMachineLEDState(0);
+    if (bonusGameCount < 0 && leds != nullptr) leds->SetMachineLEDState(LampOff);
     if (chanceDisplay != nullptr) chanceDisplay->SetChanceZoneDisplay(false);
   }
 
@@ -192,7 +193,7 @@ void GameController::Reserved() {
     LED[i] = RunStepUp(MovingStepUp(BandOf(*this, number), number, i), LED[i], i);
   }
   reservationAmount[ReservationAmountMax - 1] = 0;
-  LED[ReservationAmountMax - 1] = 0;
+  LED[ReservationAmountMax - 1] = LampOff;
 }
 
 void GameController::StartQueued(int inHead) {
@@ -276,7 +277,7 @@ void GameController::OnRedSeParticle(int i) {
     SpawnEffect(redParticleTemplate,
                 GetObject().GetWorldPosition() + leds->GetLEDPosition(i) - Vec3{0.0f, 0.0f, kLampEffectLift});
   }
-  Schedule("RedSe", 0.5f);
+  Schedule("RedSe", kEffectSeDeray);
 }
 
 void GameController::OnStarSeParticle(int i) {
@@ -285,13 +286,13 @@ void GameController::OnStarSeParticle(int i) {
                 GetObject().GetWorldPosition() + leds->GetLEDPosition(i) - Vec3{0.0f, 0.0f, kLampEffectLift});
   }
   RainbowSe();
-  Schedule("RainbowSe", 0.5f);
+  Schedule("RainbowSe", kEffectSeDeray);
 }
 
 void GameController::OnStarSeParticle() {
   SpawnEffect(starParticleTemplate, GetObject().GetWorldPosition() + kReelWindowOffset);
   GameGetSe();
-  Schedule("GameGetSe", 0.5f);
+  Schedule("GameGetSe", kEffectSeDeray);
 }
 
 void GameController::SpawnEffect(const TemplateRef& inTemplate, Vec3 inPosition) {

@@ -83,8 +83,8 @@ class GameController : public Component, public LotteryTable {
   int GetSeven1BonusGame() const { return seven1BonusGame; }
 
   // The queue and the game-flow counters as they stand, for the panels and tests.
-  int GetReservation(int slot) const { return reservationAmount[slot]; }
-  int GetReservationLED(int slot) const { return LED[slot]; }
+  int GetReservation(int inSlot) const { return reservationAmount[inSlot]; }
+  int GetReservationLED(int inSlot) const { return LED[inSlot]; }
   int GetLEDNow() const { return LEDNow; }
   int GetGameCount() const { return gameCount; }
   int GetChanceCount() const { return chanceCount; }

@@ -145,10 +145,6 @@ Band BandOf(const LotteryTable& inTable, int inNumber) {
   return Band::Above;
 }
 
-bool IsBonusBand(Band inBand) {
-  return inBand == Band::Bar || inBand == Band::Seven || inBand == Band::Seven1;
-}
-
 bool IsFruitBand(Band inBand) {
   return inBand == Band::WaterM || inBand == Band::Cherries || inBand == Band::WaterM1 ||
          inBand == Band::Cherries1;

@@ -88,7 +88,6 @@ int BandWidth(const LotteryTable& inTable, Band inBand);
 int BandLow(const LotteryTable& inTable, Band inBand);
 /// The band a lottery number lies in; 0 and below is a free slot, numbers past the last band are Above.
 Band BandOf(const LotteryTable& inTable, int inNumber);
-bool IsBonusBand(Band inBand);
 bool IsFruitBand(Band inBand);
 
 /// The role a band plays; Lose for Above and Empty.

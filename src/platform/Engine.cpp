@@ -8,10 +8,6 @@
 
 namespace velmora {
 
-namespace {
-constexpr double kTimeSlack = 1e-6;
-}
-
 Engine::Engine(EngineServices inServices) : mServices(std::move(inServices)), mMixer(*mServices.audio) {
   VELMORA_ASSERT(mServices.store && mServices.random && mServices.log && mServices.app && mServices.audio &&
                      mServices.banners,

@@ -35,6 +35,10 @@ struct EngineServices {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+/// The fixed step of headless and simulated runs, and the frame rate the window paces itself to.
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr float kFrameTime = 1.0f / kFramesPerSecond;  ///< s
+
 /// Runs scenes frame by frame. One frame: queued control actions, every component's OnFrame, due scheduled
 /// operations, the physics step and its contact reactions, then end-of-frame destruction and scene loading.
 class Engine {

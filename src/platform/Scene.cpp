@@ -15,9 +15,6 @@ bool IsInSubtree(const Object& inObject, const Object& inRoot) {
   return false;
 }
 
-// Contacts of a time step are compared with this slack so a fixed 1/60 s clock meets exact delays.
-constexpr double kTimeSlack = 1e-6;
-
 }  // namespace
 
 TemplateRef MakeTemplate(std::string inName, std::function<void(Object&)> inBuild) {

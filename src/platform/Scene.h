@@ -22,6 +22,10 @@ using TemplateRef = std::shared_ptr<const ObjectTemplate>;
 
 TemplateRef MakeTemplate(std::string inName, std::function<void(Object&)> inBuild);
 
+/// Slack (s) with which a due time (a scheduled operation, a delayed destruction) is met: the running time is
+/// a sum of float frame times, so a delay of a whole number of frames falls due on its frame, not one late.
+inline constexpr double kTimeSlack = 1e-6;
+
 /// Watches a scene's objects come and go at run time (tools such as the simulator's accounting).
 class SceneObserver {
  public:

@@ -19,7 +19,7 @@ class MovingWall : public Component {
   void OnFrame() override;
 
   /// Sends the walls out (true) or back (false); they turn at once, also in mid-travel.
-  void SetMoveWallFlg(bool moveWallFlg);
+  void SetMoveWallFlg(bool inMoveWallFlg);
 
   std::vector<Object*> movingWall;  ///< the wall bodies, at most four
   float speed = 0.0f;               ///< distance moved per frame, world units

@@ -14,11 +14,11 @@ class Payout : public Component {
   void OnFrame() override;
 
   /// Sets the coin units still to pay (two coins each); replaces what was pending.
-  void CoinPayout(int coinAmount);
+  void CoinPayout(int inCoinAmount);
   /// Sets the green gems still to pay; replaces what was pending.
-  void GreenGemPayout(int gemAmount);
+  void GreenGemPayout(int inGemAmount);
   /// Sets the red gems still to pay; replaces what was pending.
-  void RedGemPayout(int gemAmount);
+  void RedGemPayout(int inGemAmount);
 
   TemplateRef coinTemplate;
   std::vector<TemplateRef> redGemTemplates;

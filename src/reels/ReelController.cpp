@@ -24,6 +24,16 @@ constexpr float kBarBonusPitch = 1.2f;
 constexpr float kPayoutSeInterval = 0.2f;  // one payout sound per prize unit (per four in a bonus)
 constexpr int kRolePictureProduction = 10;
 
+// The settlement's clock: seconds after the last reel came to rest (time4), each compared strictly.
+constexpr float kReplaySeDeray = 0.2f;          ///< s: a replay's sound
+constexpr float kLoseBookDeray = 0.4f;          ///< s: a losing game is booked on the data panel
+constexpr float kResultDeray = 0.5f;            ///< s: a win is shown and paid; a loss's lamps go out
+constexpr float kFruitBonusGamesDeray = 1.0f;   ///< s: a fruit won inside a bonus adds its bonus games
+constexpr float kBonusEntryDeray = 2.0f;        ///< s: a bonus role's games join the count and the display
+constexpr float kBonusPayoutSeDeray = 7.5f;     ///< s: the bonus fanfare is over, the payout sounds start
+constexpr float kBonusPayoutDeray = 8.5f;       ///< s: a bonus role's prize is paid and booked
+constexpr float kBonusToDataPanelDeray = 0.2f;  ///< s after the bonus payout: the data panel counts it
+
 bool IsBonusRole(int inRole) {
   return inRole == RoleCode::Bar || inRole == RoleCode::Seven || inRole == RoleCode::Seven1;
 }
@@ -204,20 +214,20 @@ void ReelController::Settle() {
 }
 
 void ReelController::SettleLose() {
-  if (time4 > 0.4f && payoutFlg) {
+  if (time4 > kLoseBookDeray && payoutFlg) {
     BookGame();
     payoutFlg = false;
   }
-  if (time4 > 0.5f) SetNowLamps(LampOff);
+  if (time4 > kResultDeray) SetNowLamps(LampOff);
 }
 
 void ReelController::SettleReplay() {
-  if (time4 > 0.2f && !seFlg) {
+  if (time4 > kReplaySeDeray && !seFlg) {
     SetNowLamps(LampOff);
     PlayOnce(replaySe);
     seFlg = true;
   }
-  if (time4 > 0.5f && payoutFlg) {
+  if (time4 > kResultDeray && payoutFlg) {
     SetReelLEDFlg(ReelSymbol::Replay);
     SetMachineLamps(LampBlueFlash);
     if (Payout* prizes = Prizes()) prizes->CoinPayout(payout);
@@ -227,13 +237,13 @@ void ReelController::SettleReplay() {
 }
 
 void ReelController::SettleSmallWin() {
-  if (time4 > 0.5f && !seFlg) {
+  if (time4 > kResultDeray && !seFlg) {
     SetNowLamps(LampOff);
     SchedulePayoutSounds(payout);
     seFlg = true;
     if (IsCherryRole(roleFlg) && audioSource != nullptr) audioSource->pitch = pitchDef;
   }
-  if (time4 > 0.5f && payoutFlg) {
+  if (time4 > kResultDeray && payoutFlg) {
     int symbol = ReelSymbol::Bell;
     int machine = LampYellowFlash;
     if (roleFlg == RoleCode::WaterM || roleFlg == RoleCode::WaterM1) {
@@ -249,7 +259,7 @@ void ReelController::SettleSmallWin() {
     BookGame();
     payoutFlg = false;
   }
-  if (roleFlg != RoleCode::Bell && time4 > 1.0f && bonusGameCountFlg) {
+  if (roleFlg != RoleCode::Bell && time4 > kFruitBonusGamesDeray && bonusGameCountFlg) {
     const bool second = roleFlg == RoleCode::WaterM1 || roleFlg == RoleCode::Cherries1;
     const int n = second ? GetRandom().Range(4, 10) : GetRandom().Range(1, 5);
     GameController* lottery = Lottery();
@@ -263,7 +273,7 @@ void ReelController::SettleSmallWin() {
 void ReelController::SettleBonus() {
   GameController* lottery = Lottery();
   const int type = roleFlg == RoleCode::Bar ? 1 : roleFlg == RoleCode::Seven ? 2 : 3;
-  if (time4 > 0.5f && !bonusSeFlg) {
+  if (time4 > kResultDeray && !bonusSeFlg) {
     if (audioSource != nullptr) audioSource->pitch = roleFlg == RoleCode::Bar ? kBarBonusPitch : pitchDef;
     PlayOnce(roleFlg == RoleCode::Bar ? regularBonusSe : bigBonusSe);
     SetReelLEDFlg(roleFlg == RoleCode::Bar ? ReelSymbol::Bar : ReelSymbol::Seven);
@@ -272,20 +282,20 @@ void ReelController::SettleBonus() {
     if (ScreenController* screen = Screen()) screen->OnScreenEvent(type - 1, kRolePictureProduction);
     bonusSeFlg = true;
   }
-  if (time4 > 7.5f && !seFlg) {
+  if (time4 > kBonusPayoutSeDeray && !seFlg) {
     SetNowLamps(LampOff);
     if (audioSource != nullptr) audioSource->pitch = pitchDef;
     SchedulePayoutSounds(payout / 4);
     seFlg = true;
   }
-  if (time4 > 8.5f && payoutFlg) {
+  if (time4 > kBonusPayoutDeray && payoutFlg) {
     PayPrize(3);
     BookGame();
-    Schedule("BonusType" + std::to_string(type) + "ToDataPanel", 0.2f);
+    Schedule("BonusType" + std::to_string(type) + "ToDataPanel", kBonusToDataPanelDeray);
     if (DataManagement* records = Records()) records->AddBonusGame(type);
     payoutFlg = false;
   }
-  if (time4 > 2.0f && bonusGameCountFlg) {
+  if (time4 > kBonusEntryDeray && bonusGameCountFlg) {
     const int length = type == 1   ? lottery->barBonusGame
                        : type == 2 ? lottery->sevenBonusGame
                                    : lottery->seven1BonusGame;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "i18n/TextTable.h"
 
 namespace velmora {
 namespace {
@@ -9,8 +10,9 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   struct Case {
     std::vector<std::string> arguments;
     Options::Mode mode;
-    const char* errorPart;  ///< empty when the line must be accepted
+    std::string errorPart;  ///< empty when the line must be accepted
   };
+  const std::string pastTheLast = std::to_string(i18n::kLanguageCount + 1);
   const Case cases[] = {
       {{}, Options::Mode::Play, ""},
       {{"--headless", "--scene", "GameScene", "--frames", "60", "--seed", "9"}, Options::Mode::Headless, ""},
@@ -24,7 +26,7 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
       {{"--frames"}, Options::Mode::Play, "needs a value"},
       {{"--bogus"}, Options::Mode::Play, "unknown option"},
       {{"--click", "10,20"}, Options::Mode::Play, "X,Y@FRAME"},
-      {{"--language", "10"}, Options::Mode::Play, "1 to 9"},
+      {{"--language", pastTheLast}, Options::Mode::Play, "1 to " + std::to_string(i18n::kLanguageCount)},
       {{"simulate", "--minutes", "1", "--screenshot", "x.png"}, Options::Mode::Simulate, "unknown option"},
   };
   for (const Case& c : cases) {
@@ -33,7 +35,7 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
     for (const std::string& a : c.arguments)
       line += a + " ";
     SCOPED_TRACE(line);
-    if (*c.errorPart == '\0') {
+    if (c.errorPart.empty()) {
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.options.mode, c.mode);
     } else {

@@ -20,10 +20,10 @@
 #include "app/Services.h"
 #include "app/WindowedGame.h"
 #include "bank/CoinHolder.h"
-#include "content/CommittedProgress.h"
 #include "content/Scenes.h"
 #include "platform/Engine.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "support/ProgressFolder.h"
 
 namespace velmora {
 namespace {
@@ -31,45 +31,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 // A bank the last visit left overdrawn: the game lends 200 and opens with 150, and says so in the store at
 // once. That write tells the test that the scene is running and the signals are caught.
 constexpr int kOverdrawn = -50;
 constexpr int kOpeningCoins = 150;
 constexpr int kLent = 200;
 
-struct Bank {
-  int coins = 0;
-  int debt = 0;
-  bool operator==(const Bank&) const = default;
-};
+using test::Bank;
+using test::ProgressFolder;
 
-std::ostream& operator<<(std::ostream& ioOut, const Bank& inBank) {
-  return ioOut << inBank.coins << " coins, " << inBank.debt << " debt";
-}
-
-class Folder {
- public:
-  explicit Folder(const std::string& inName)
-      : dir(fs::temp_directory_path() / ("velmora-process-" + std::to_string(getpid()) + "-" + inName)) {
-    fs::remove_all(dir);
-    Log quiet;
-    auto store = OpenProgressStore(dir, quiet);
-    store->SetInt("CoinHolder", kOverdrawn);
-    store->Flush();
-  }
-  ~Folder() { fs::remove_all(dir); }
-
-  fs::path File() const { return dir / "progress.db"; }
-  std::optional<Bank> Committed() const {
-    const std::optional<int> coins = test::CommittedInt(File(), "CoinHolder");
-    const std::optional<int> debt = test::CommittedInt(File(), "DebtCoin");
-    if (!coins || !debt) return std::nullopt;
-    return Bank{*coins, *debt};
-  }
-
-  fs::path dir;
-};
+constexpr Bank kOverdrawnBank{kOverdrawn, 0};
 
 // The program, started as a player's shell would, its output kept in a file.
 class Program {
@@ -183,7 +155,7 @@ long FramesIn(const std::string& inOutput, const std::regex& inPattern) {
 // The same play in this process, frame for frame as the headless runner does it, on a store of its own: the
 // bank the program held in memory when the signal came.
 Bank ReplayHeadless(const std::vector<ScriptedClick>& inClicks, long inFrames) {
-  Folder folder("replay");
+  ProgressFolder folder("process-replay", kOverdrawnBank);
   Options options;
   options.mode = Options::Mode::Headless;
   options.scene = "GameScene";
@@ -208,7 +180,7 @@ Bank ReplayHeadless(const std::vector<ScriptedClick>& inClicks, long inFrames) {
 
 // The same play in a window of this process, frame for frame as a screenshot run does it.
 std::optional<Bank> ReplayWindowed(const std::vector<ScriptedClick>& inClicks, long inFrames) {
-  Folder folder("replay-window");
+  ProgressFolder folder("process-replay-window", kOverdrawnBank);
   WindowedGameDef def;
   def.scene = "GameScene";
   def.hidden = true;
@@ -246,7 +218,7 @@ SignalledRun RunAndSignal(const std::string& inName, const std::vector<std::stri
                           std::chrono::milliseconds inWait) {
   SignalledRun run;
   for (std::chrono::milliseconds wait = inWait; wait <= 64 * inWait; wait *= 4) {
-    Folder folder(inName);
+    ProgressFolder folder("process-" + inName, kOverdrawnBank);
     std::vector<std::string> arguments = inArguments;
     for (std::string& argument : arguments) {
       if (const size_t at = argument.find("{dir}"); at != std::string::npos)

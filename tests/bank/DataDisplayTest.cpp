@@ -210,11 +210,21 @@ TEST_F(DataDisplayTest, BonusKindsCountTheirTotalAndPicture) {
     const char* reason;
   };
   const Case cases[] = {
-      {1, "1", "0", "0", "1", "bar bonus"},
-      {2, "0", "1", "0", "2", "seven bonus"},
-      {3, "0", "0", "1", "3", "second seven bonus"},
-      {0, "0", "0", "0", "", "no such kind: the run still closes, no total, no picture"},
-      {4, "0", "0", "0", "", "beyond the kinds: the same"},
+      {.type = 1, .bar = "1", .seven = "0", .seven2 = "0", .picture = "1", .reason = "bar bonus"},
+      {.type = 2, .bar = "0", .seven = "1", .seven2 = "0", .picture = "2", .reason = "seven bonus"},
+      {.type = 3, .bar = "0", .seven = "0", .seven2 = "1", .picture = "3", .reason = "second seven bonus"},
+      {.type = 0,
+       .bar = "0",
+       .seven = "0",
+       .seven2 = "0",
+       .picture = "",
+       .reason = "no such kind: the run still closes, no total, no picture"},
+      {.type = 4,
+       .bar = "0",
+       .seven = "0",
+       .seven2 = "0",
+       .picture = "",
+       .reason = "beyond the kinds: the same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -13,7 +13,7 @@
 namespace velmora {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 
 // Writes every contact reaction with the frame it came in, so tests can check order and timing.
 class ContactLog : public Component {
@@ -178,7 +178,7 @@ TEST_P(BulletForce, OnceActsForOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BulletForce,
-                         ::testing::Values(ForceCase{"the headless frame", 1.0f / 60.0f},
+                         ::testing::Values(ForceCase{"the headless frame", kFrame},
                                            ForceCase{"a slow frame of four substeps", 1.0f / 30.0f},
                                            ForceCase{"a fast frame, the step comes a frame later",
                                                      1.0f / 240.0f}));

@@ -24,7 +24,7 @@ namespace {
 
 using namespace playfield;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kStartCoins = 1000;
 constexpr float kPi = std::numbers::pi_v<float>;
 /// How far past an open edge a piece's centre may rest, on pieces that overhang it and held down by the pile;

@@ -5,6 +5,7 @@
 #include "bank/CoinHolder.h"
 #include "content/SceneBuilders.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
 #include "lottery/GameController.h"
 #include "panels/SceneTransition.h"
@@ -14,8 +15,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kFramesPerSecond = 60;
 
 // The four scenes as the program registers them, the title counted each time it is built.
 class SceneFlowTest : public ::testing::Test {
@@ -167,9 +166,17 @@ TEST_F(SceneFlowTest, LanguageButtonsWrapAndReloadTheTitle) {
     const char* play;
   };
   const Case cases[] = {
-      {9, "LanguageAddButton", 1, "English", "Play"},
-      {1, "LanguageSubButton", 9, "русский", "Играть"},
-      {2, "LanguageAddButton", 3, "繁體中文", "遊戲開始"},
+      {.stored = i18n::kLanguageCount,
+       .button = "LanguageAddButton",
+       .expected = 1,
+       .name = "English",
+       .play = "Play"},
+      {.stored = 1,
+       .button = "LanguageSubButton",
+       .expected = i18n::kLanguageCount,
+       .name = "русский",
+       .play = "Играть"},
+      {.stored = 2, .button = "LanguageAddButton", .expected = 3, .name = "繁體中文", .play = "遊戲開始"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,7 +69,7 @@ TEST(SceneSoundTest, TheGameSceneIsHeardThroughOpenAlAndTheVolumesActOnTheirGrou
   Engine engine({&store, &random, &log, &app, audio.get(), &banners, nullptr});
   engine.RegisterScene("GameScene", BuildGameScene);
   engine.LoadScene("GameScene");
-  engine.StepFrame(1.0f / 60.0f);
+  engine.StepFrame(kFrameTime);
   auto listen = [&] {
     audio->Render(44100 / 20);  // lets OpenAL's gain ramps settle
     return Rms(audio->Render(44100 / 5));

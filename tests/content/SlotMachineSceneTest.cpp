@@ -114,7 +114,7 @@ TEST_F(SlotMachineSceneTest, ReelsSpinAboutOneTurnASecondAndAFrameStaysInsideThe
 
 TEST_F(SlotMachineSceneTest, GamesFromTheStartHoleEndOnTheirRoleAtThirtyAndSixtyFramesASecond) {
   run.random.Reseed(11);
-  for (float frameTime : {1.0f / 30.0f, 1.0f / 60.0f}) {
+  for (float frameTime : {1.0f / 30.0f, kFrameTime}) {
     for (int game = 0; game < 3; ++game) {
       lottery->AddReservation(ObjectType::Coin);
       ASSERT_TRUE(reels->GetProductionFlg());

@@ -9,6 +9,7 @@
 
 #include "app/WindowedGame.h"
 #include "content/Scenes.h"
+#include "i18n/TextTable.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/TextLayout.h"
@@ -97,7 +98,7 @@ std::vector<PlacedText> EveryText() {
   return texts;
 }
 
-// Every text of every scene in all nine languages, laid out in its box with the fonts the game draws with:
+// Every text of every scene in every language, laid out in its box with the fonts the game draws with:
 // none is under the smallest legible size on the 540 x 960 picture, none runs out of its box, and no Latin
 // or Cyrillic word is broken inside.
 TEST(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
@@ -134,7 +135,7 @@ TEST(TextFitTest, EveryTextFitsItsBoxInEveryLanguage) {
           << "broken inside a word after \"" << shown << "\"";
     }
   }
-  EXPECT_EQ(languages.size(), 9u);
+  EXPECT_EQ(languages.size(), static_cast<size_t>(i18n::kLanguageCount));
 }
 
 }  // namespace

@@ -16,65 +16,34 @@
 #include "app/Services.h"
 #include "app/WindowedGame.h"
 #include "bank/CoinHolder.h"
-#include "content/CommittedProgress.h"
 #include "content/DesktopEvents.h"
 #include "content/Scenes.h"
+#include "platform/CanvasFit.h"
 #include "platform/Engine.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
-#include "platform/CanvasFit.h"
+#include "support/ProgressFolder.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kStoredCoins = 100;  ///< the bank an earlier visit left
 constexpr int kStoredDebt = 200;
 constexpr Vec2 kField{270.0f, 560.0f};  ///< a canvas point over the playfield that no control covers
 
-struct Bank {
-  int coins = 0;
-  int debt = 0;
-  bool operator==(const Bank&) const = default;
-};
+using test::Bank;
+using test::ProgressFolder;
 
-std::ostream& operator<<(std::ostream& ioOut, const Bank& inBank) {
-  return ioOut << inBank.coins << " coins, " << inBank.debt << " debt";
-}
+constexpr Bank kStoredBank{kStoredCoins, kStoredDebt};
 
 Bank ReadBank(const Scene& inScene) {
   const CoinHolder* bank = inScene.FindComponent<CoinHolder>();
   EXPECT_NE(bank, nullptr) << "not in the game scene";
   return bank != nullptr ? Bank{bank->GetCoinAmount(), bank->GetNumberDebtCoin()} : Bank{};
 }
-
-// A progress folder of its own, holding the bank of an earlier visit.
-class ProgressFolder {
- public:
-  explicit ProgressFolder(const std::string& inName)
-      : dir(fs::temp_directory_path() / ("velmora-waysout-" + std::to_string(getpid()) + "-" + inName)) {
-    fs::remove_all(dir);
-    Log quiet;
-    auto store = OpenProgressStore(dir, quiet);
-    store->SetInt("CoinHolder", kStoredCoins);
-    store->SetInt("DebtCoin", kStoredDebt);
-    store->Flush();
-  }
-  ~ProgressFolder() { fs::remove_all(dir); }
-
-  fs::path File() const { return dir / "progress.db"; }
-  /// The bank the next run would find.
-  std::optional<Bank> Committed() const {
-    const std::optional<int> coins = test::CommittedInt(File(), "CoinHolder");
-    const std::optional<int> debt = test::CommittedInt(File(), "DebtCoin");
-    if (!coins || !debt) return std::nullopt;
-    return Bank{*coins, *debt};
-  }
-
-  fs::path dir;
-};
 
 // The game scene on the program's own headless services with its store in a folder.
 class HeadlessGame {
@@ -191,7 +160,7 @@ TEST(WaysOutTest, EveryWayOutOfTheGameLeavesTheBankInTheStore) {
   int row = 0;
   for (const HeadlessWay& way : ways) {
     SCOPED_TRACE(way.reason);
-    ProgressFolder folder("headless-" + std::to_string(row++));
+    ProgressFolder folder("waysout-headless-" + std::to_string(row++), kStoredBank);
     HeadlessGame game(folder.dir);
     game.Play(12);
     const Bank played = game.Read();
@@ -204,7 +173,7 @@ TEST(WaysOutTest, EveryWayOutOfTheGameLeavesTheBankInTheStore) {
 }
 
 TEST(WaysOutTest, QuittingFromTheTitleSavesNothingNew) {
-  ProgressFolder folder("title");
+  ProgressFolder folder("waysout-title", kStoredBank);
   HeadlessGame game(folder.dir);
   game.Play(12);
   const Bank saved = game.FadeOut();
@@ -291,7 +260,7 @@ void Touch(WindowedGame& ioGame, int inTouches) {
 TEST_P(WindowedWaysOutTest, TheBankIsSavedAsItStoodWhenTheGameWasLeft) {
   const WindowWay& way = GetParam();
   SCOPED_TRACE(way.reason);
-  ProgressFolder folder(std::string("window-") + way.name);
+  ProgressFolder folder(std::string("waysout-window-") + way.name, kStoredBank);
   WindowedGameDef def;
   def.scene = "GameScene";
   def.hidden = true;

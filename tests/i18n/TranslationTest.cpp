@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/TextTable.h"
 #include "i18n/Translation.h"
 #include "i18n/TranslationDataScene.h"
 #include "i18n/TranslationSSUScene.h"
@@ -15,6 +16,7 @@ namespace {
 // A size no table uses, so any font-size write shows.
 constexpr int kSceneFontSize = 77;
 constexpr const char* kSceneText = "scene's own";
+constexpr int kLast = i18n::kLanguageCount;
 
 Object* MakeText(Scene& ioScene, const std::string& inName) {
   Object& object = ioScene.CreateObject(inName);
@@ -99,12 +101,36 @@ TEST_F(TitleLanguageTest, ButtonsWrapStoreWithoutFlushAndReloadTheTitle) {
     const char* why;
   };
   const Case cases[] = {
-      {9, "ChangeLanguageAdd", 1, "English", "after the last language comes the first"},
-      {1, "ChangeLanguageSub", 9, "русский", "before the first comes the last"},
-      {4, "ChangeLanguageAdd", 5, "Espanol", "an ordinary step forward"},
-      {3, "ChangeLanguageSub", 2, "日本語", "an ordinary step back"},
-      {10, "ChangeLanguageAdd", 1, "English", "a damaged number above the range starts again at 1"},
-      {0, "ChangeLanguageSub", 9, "русский", "a damaged number below the range goes to 9"},
+      {.stored = kLast,
+       .operation = "ChangeLanguageAdd",
+       .expected = 1,
+       .nowLanguage = "English",
+       .why = "after the last language comes the first"},
+      {.stored = 1,
+       .operation = "ChangeLanguageSub",
+       .expected = kLast,
+       .nowLanguage = "русский",
+       .why = "before the first comes the last"},
+      {.stored = 4,
+       .operation = "ChangeLanguageAdd",
+       .expected = 5,
+       .nowLanguage = "Espanol",
+       .why = "an ordinary step forward"},
+      {.stored = 3,
+       .operation = "ChangeLanguageSub",
+       .expected = 2,
+       .nowLanguage = "日本語",
+       .why = "an ordinary step back"},
+      {.stored = kLast + 1,
+       .operation = "ChangeLanguageAdd",
+       .expected = 1,
+       .nowLanguage = "English",
+       .why = "a damaged number above the range starts again at 1"},
+      {.stored = 0,
+       .operation = "ChangeLanguageSub",
+       .expected = kLast,
+       .nowLanguage = "русский",
+       .why = "a damaged number below the range goes to the last"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -134,16 +160,78 @@ TEST_F(TitleLanguageTest, CaptionsOfEveryLanguage) {
     int ssuFont;
   };
   const Case cases[] = {
-      {1, "", "Play", "Data", "Sound Source Used", "Quit", "English", kSceneFontSize},
-      {2, "Velmora", "ゲーム開始", "データ", "使用音源", "終了", "日本語", 30},
-      {3, "Velmora", "遊戲開始", "數據", "使用的聲源", "退出", "繁體中文", 30},
-      {4, "Velmora", "游戏开始", "数据", "使用的声源", "退出", "简体中文", 30},
-      {5, "Velmora", "Jugar", "Datos", "Fuente de sonido utilizada", "dejar", "Espanol", kSceneFontSize},
-      {6, "", "Jouer", "Les données", "Source sonore utilisée", "quitter", "Le français", kSceneFontSize},
-      {7, "", "abspielen", "Daten", "Tonquelle verwendet", "Verlassen", "Deutsch", kSceneFontSize},
-      {8, "Velmora", "Giocare", "Dati", "Fonte sonora utilizzata", "smettere", "italiano", kSceneFontSize},
-      {9, "Velmora", "Играть", "Данные", "Используемый источник звука", "уволиться", "русский",
-       kSceneFontSize},
+      {.language = 1,
+       .title = "",
+       .play = "Play",
+       .data = "Data",
+       .ssu = "Sound Source Used",
+       .quit = "Quit",
+       .now = "English",
+       .ssuFont = kSceneFontSize},
+      {.language = 2,
+       .title = "Velmora",
+       .play = "ゲーム開始",
+       .data = "データ",
+       .ssu = "使用音源",
+       .quit = "終了",
+       .now = "日本語",
+       .ssuFont = 30},
+      {.language = 3,
+       .title = "Velmora",
+       .play = "遊戲開始",
+       .data = "數據",
+       .ssu = "使用的聲源",
+       .quit = "退出",
+       .now = "繁體中文",
+       .ssuFont = 30},
+      {.language = 4,
+       .title = "Velmora",
+       .play = "游戏开始",
+       .data = "数据",
+       .ssu = "使用的声源",
+       .quit = "退出",
+       .now = "简体中文",
+       .ssuFont = 30},
+      {.language = 5,
+       .title = "Velmora",
+       .play = "Jugar",
+       .data = "Datos",
+       .ssu = "Fuente de sonido utilizada",
+       .quit = "dejar",
+       .now = "Espanol",
+       .ssuFont = kSceneFontSize},
+      {.language = 6,
+       .title = "",
+       .play = "Jouer",
+       .data = "Les données",
+       .ssu = "Source sonore utilisée",
+       .quit = "quitter",
+       .now = "Le français",
+       .ssuFont = kSceneFontSize},
+      {.language = 7,
+       .title = "",
+       .play = "abspielen",
+       .data = "Daten",
+       .ssu = "Tonquelle verwendet",
+       .quit = "Verlassen",
+       .now = "Deutsch",
+       .ssuFont = kSceneFontSize},
+      {.language = 8,
+       .title = "Velmora",
+       .play = "Giocare",
+       .data = "Dati",
+       .ssu = "Fonte sonora utilizzata",
+       .quit = "smettere",
+       .now = "italiano",
+       .ssuFont = kSceneFontSize},
+      {.language = 9,
+       .title = "Velmora",
+       .play = "Играть",
+       .data = "Данные",
+       .ssu = "Используемый источник звука",
+       .quit = "уволиться",
+       .now = "русский",
+       .ssuFont = kSceneFontSize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -212,15 +300,60 @@ TEST_F(SmallScenesTest, RecordsSceneInEveryLanguage) {
     int debtFont;
   };
   const Case cases[] = {
-      {1, "Data", "Coin", "Debt", "Game", kSceneFontSize},
-      {2, "データ", "コイン", "借りコイン", "ゲーム数", kSceneFontSize},
-      {3, "數據", "硬幣", "債務", "遊戲", kSceneFontSize},
-      {4, "数据", "硬币", "债务", "游戏", kSceneFontSize},
-      {5, "Datos", "Moneda", "Deuda", "Juego", kSceneFontSize},
-      {6, "Les données", "Médailles", "Dette", "Jeu", kSceneFontSize},
-      {7, "Daten", "Münze", "Schuld", "Spiel", kSceneFontSize},
-      {8, "Dati", "Moneta", "Debito", "Gioco", kSceneFontSize},
-      {9, "Данные", "Монета", "задолженности", "Игра", 16},
+      {.language = 1,
+       .data = "Data",
+       .coin = "Coin",
+       .debt = "Debt",
+       .game = "Game",
+       .debtFont = kSceneFontSize},
+      {.language = 2,
+       .data = "データ",
+       .coin = "コイン",
+       .debt = "借りコイン",
+       .game = "ゲーム数",
+       .debtFont = kSceneFontSize},
+      {.language = 3,
+       .data = "數據",
+       .coin = "硬幣",
+       .debt = "債務",
+       .game = "遊戲",
+       .debtFont = kSceneFontSize},
+      {.language = 4,
+       .data = "数据",
+       .coin = "硬币",
+       .debt = "债务",
+       .game = "游戏",
+       .debtFont = kSceneFontSize},
+      {.language = 5,
+       .data = "Datos",
+       .coin = "Moneda",
+       .debt = "Deuda",
+       .game = "Juego",
+       .debtFont = kSceneFontSize},
+      {.language = 6,
+       .data = "Les données",
+       .coin = "Médailles",
+       .debt = "Dette",
+       .game = "Jeu",
+       .debtFont = kSceneFontSize},
+      {.language = 7,
+       .data = "Daten",
+       .coin = "Münze",
+       .debt = "Schuld",
+       .game = "Spiel",
+       .debtFont = kSceneFontSize},
+      {.language = 8,
+       .data = "Dati",
+       .coin = "Moneta",
+       .debt = "Debito",
+       .game = "Gioco",
+       .debtFont = kSceneFontSize},
+      {.language = 9,
+       .data = "Данные",
+       .coin = "Монета",
+       .debt = "задолженности",
+       .game = "Игра",
+       .debtFont = 16},
   };
   run.memoryStore.SetInt("languageNum", 3);
   for (const Case& c : cases) {
@@ -243,18 +376,51 @@ TEST_F(SmallScenesTest, CreditsSceneInEveryLanguage) {
     const char* sub3;
   };
   const Case cases[] = {
-      {1, "Sound source used", "Coin Sound", "Bonus Sound", "Other Sounds"},
-      {2, "使用音源", "コイン効果音", "ボーナス効果音", "その他の効果音"},
-      {3, "使用的聲源", "投幣音效", "額外的聲音效果", "其他音效"},
-      {4, "使用的声源", "投币音效", "额外的声音效果", "其他音效"},
-      {5, "Fuente de sonido utilizada", "Efecto de sonido de moneda", "efecto de sonido extra",
-       "Otros efectos de sonido"},
-      {6, "Source sonore utilisée", "Effet sonore médaille", "effet sonore bonus", "Autres effets sonores"},
-      {7, "Tonquelle verwendet", "Medaille Soundeffekt", "Bonus-Soundeffekt", "Andere Soundeffekte"},
-      {8, "Fonte sonora utilizzata", "Effetti sonori della medaglia", "effetto sonoro bonus",
-       "Altri effetti sonori"},
-      {9, "Используемый источник звука", "Медаль звуковой эффект", "бонусный звуковой эффект",
-       "Другие звуковые эффекты"},
+      {.language = 1,
+       .title = "Sound source used",
+       .sub1 = "Coin Sound",
+       .sub2 = "Bonus Sound",
+       .sub3 = "Other Sounds"},
+      {.language = 2,
+       .title = "使用音源",
+       .sub1 = "コイン効果音",
+       .sub2 = "ボーナス効果音",
+       .sub3 = "その他の効果音"},
+      {.language = 3,
+       .title = "使用的聲源",
+       .sub1 = "投幣音效",
+       .sub2 = "額外的聲音效果",
+       .sub3 = "其他音效"},
+      {.language = 4,
+       .title = "使用的声源",
+       .sub1 = "投币音效",
+       .sub2 = "额外的声音效果",
+       .sub3 = "其他音效"},
+      {.language = 5,
+       .title = "Fuente de sonido utilizada",
+       .sub1 = "Efecto de sonido de moneda",
+       .sub2 = "efecto de sonido extra",
+       .sub3 = "Otros efectos de sonido"},
+      {.language = 6,
+       .title = "Source sonore utilisée",
+       .sub1 = "Effet sonore médaille",
+       .sub2 = "effet sonore bonus",
+       .sub3 = "Autres effets sonores"},
+      {.language = 7,
+       .title = "Tonquelle verwendet",
+       .sub1 = "Medaille Soundeffekt",
+       .sub2 = "Bonus-Soundeffekt",
+       .sub3 = "Andere Soundeffekte"},
+      {.language = 8,
+       .title = "Fonte sonora utilizzata",
+       .sub1 = "Effetti sonori della medaglia",
+       .sub2 = "effetto sonoro bonus",
+       .sub3 = "Altri effetti sonori"},
+      {.language = 9,
+       .title = "Используемый источник звука",
+       .sub1 = "Медаль звуковой эффект",
+       .sub2 = "бонусный звуковой эффект",
+       .sub3 = "Другие звуковые эффекты"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -268,7 +434,7 @@ TEST_F(SmallScenesTest, CreditsSceneInEveryLanguage) {
 }
 
 TEST_F(SmallScenesTest, NumberOutsideTheRangeLeavesTheirTexts) {
-  for (int language : {0, 10}) {
+  for (int language : {0, kLast + 1}) {
     LoadData(language);
     EXPECT_EQ(TextOf(data->debtCoinText), kSceneText);
     EXPECT_EQ(FontOf(data->debtCoinText), kSceneFontSize);
@@ -432,7 +598,7 @@ TEST_F(GameTextsTest, PageButtonListsOfAnyLength) {
 }
 
 TEST_F(GameTextsTest, NumberOutsideTheRangeLeavesTheSceneTexts) {
-  for (int language : {0, 10}) {
+  for (int language : {0, kLast + 1}) {
     Load(language);
     EXPECT_EQ(TextOf(t->goToMainMenuText), kSceneText);
     EXPECT_EQ(TextOf(t->backButtonText[0]), kSceneText);

@@ -30,10 +30,10 @@ class SlotRig {
     run.Load("Slot", [this, inReelSpeed](Scene& scene) { Build(scene, inReelSpeed); });
   }
 
-  void Step(int inFrames = 1, float inFrameTime = 1.0f / 60.0f) { run.Step(inFrames, inFrameTime); }
+  void Step(int inFrames = 1, float inFrameTime = kFrameTime) { run.Step(inFrames, inFrameTime); }
 
   /// Steps until the running game has ended (the production flag fell); false after the limit.
-  bool PlayOut(int inLimitFrames = 60 * 60, float inFrameTime = 1.0f / 60.0f) {
+  bool PlayOut(int inLimitFrames = 60 * 60, float inFrameTime = kFrameTime) {
     for (int i = 0; i < inLimitFrames; ++i) {
       if (!reels->GetProductionFlg()) return true;
       Step(1, inFrameTime);

@@ -170,11 +170,31 @@ TEST_F(OpenAlTest, MixerLevelsActOnTheirGroupAndOnSoundsAlreadyPlaying) {
     const char* reason;
   };
   const Case cases[] = {
-      {"SfxVolume", -6.0f, 0.501f, 1.0f, "-6 dB halves the effects only"},
-      {"SfxVolume", -80.0f, 0.0f, 1.0f, "-80 dB silences the effects while the music goes on"},
-      {"BgmVolume", -20.0f, 0.0f, 0.1f, "the music group has its own level"},
-      {"SfxVolume", 0.0f, 1.0f, 0.1f, "back to full"},
-      {"BgmVolume", -80.0f, 1.0f, 0.0f, "music muted, effects heard"},
+      {.parameter = "SfxVolume",
+       .decibels = -6.0f,
+       .effectRatio = 0.501f,
+       .musicRatio = 1.0f,
+       .reason = "-6 dB halves the effects only"},
+      {.parameter = "SfxVolume",
+       .decibels = -80.0f,
+       .effectRatio = 0.0f,
+       .musicRatio = 1.0f,
+       .reason = "-80 dB silences the effects while the music goes on"},
+      {.parameter = "BgmVolume",
+       .decibels = -20.0f,
+       .effectRatio = 0.0f,
+       .musicRatio = 0.1f,
+       .reason = "the music group has its own level"},
+      {.parameter = "SfxVolume",
+       .decibels = 0.0f,
+       .effectRatio = 1.0f,
+       .musicRatio = 0.1f,
+       .reason = "back to full"},
+      {.parameter = "BgmVolume",
+       .decibels = -80.0f,
+       .effectRatio = 1.0f,
+       .musicRatio = 0.0f,
+       .reason = "music muted, effects heard"},
   };
   for (const Case& c : cases) {
     output->SetMixerLevel(c.parameter, c.decibels);

@@ -149,9 +149,21 @@ TEST_F(ConfigSettingsTest, StoredValuesOutsideARangeAreAppliedAsTheSliderClampsT
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {-100.0f, 12.0f, -16.0f, 0.0f, "beyond both ends"},
-      {-1.0f, -500.0f, -9.0f, -80.0f, "the other ends"},
-      {nan, inf, -12.5f, -25.0f, "a damaged value counts as absent"},
+      {.distance = -100.0f,
+       .bgm = 12.0f,
+       .expectedDistance = -16.0f,
+       .expectedBgm = 0.0f,
+       .why = "beyond both ends"},
+      {.distance = -1.0f,
+       .bgm = -500.0f,
+       .expectedDistance = -9.0f,
+       .expectedBgm = -80.0f,
+       .why = "the other ends"},
+      {.distance = nan,
+       .bgm = inf,
+       .expectedDistance = -12.5f,
+       .expectedBgm = -25.0f,
+       .why = "a damaged value counts as absent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 
 class SceneTransitionTest : public ::testing::Test {
  protected:

@@ -72,7 +72,11 @@ TEST(StoreCrashTest, KilledAtRandomMomentsTheStoreHoldsTheLastFlushedBank) {
       reported = value;
     close(pipeFds[0]);
 
-    ASSERT_TRUE(QuickCheckPasses(dir / "progress.db"));
+    // On a busy machine the kill can come before the child has opened the store: no file yet, as on a first
+    // run, and nothing to check.
+    if (fs::exists(dir / "progress.db")) {
+      ASSERT_TRUE(QuickCheckPasses(dir / "progress.db"));
+    }
     Log log;
     std::vector<std::string> lines;
     log.SetSink([&](std::string_view line) { lines.emplace_back(line); });

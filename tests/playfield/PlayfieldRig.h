@@ -87,7 +87,7 @@ class PlayfieldRig {
   }
 
   Scene& GetScene() { return run.GetScene(); }
-  void Step(int inFrames = 1, float inFrameTime = 1.0f / 60.0f) { run.Step(inFrames, inFrameTime); }
+  void Step(int inFrames = 1, float inFrameTime = kFrameTime) { run.Step(inFrames, inFrameTime); }
 
   /// Live objects of this name (made from the template of that name).
   int Count(const std::string& inName) {

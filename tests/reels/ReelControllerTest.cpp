@@ -14,7 +14,7 @@ namespace {
 
 using test::SlotRig;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 constexpr int kRoles[] = {0, 1, 10, 11, 20, 30, 31, 40, 41, 50, 60};
 
 // The symbol whose line a role's settlement lights; 0 for the losing roles.

@@ -49,7 +49,7 @@ class UVScrollTest : public ::testing::Test {
 // At about one turn a second one frame moves 1.7 hundredths at 60 fps and 3.3 at 30: less than half the
 // 7-hundredth stop window, so a stopping reel can never jump over it and rests within one turn.
 TEST_F(UVScrollTest, ReelSpinningOneTurnASecondRestsOnEveryTargetWithinOneTurn) {
-  for (float frameTime : {1.0f / 60.0f, 1.0f / 30.0f}) {
+  for (float frameTime : {kFrameTime, 1.0f / 30.0f}) {
     for (int position = 1; position <= kStripLength; ++position) {
       SCOPED_TRACE(testing::Message() << "fps " << 1.0f / frameTime << ", position " << position);
       Build(-1.0f, 0.3f);
@@ -105,7 +105,7 @@ TEST_F(UVScrollTest, NegativeSpeedRampsOverTwentyFramesPositiveIsFullAtOnce) {
   run.Step(25);
   const float before = scroll->GetReelPosition();
   run.Step();
-  EXPECT_NEAR(scroll->GetReelPosition() - before, -1.0f / 60.0f, 1e-5f) << "full speed after the ramp";
+  EXPECT_NEAR(scroll->GetReelPosition() - before, -kFrameTime, 1e-5f) << "full speed after the ramp";
 }
 
 TEST_F(UVScrollTest, StartingRestoresTheOffsetOfTheLastCaptureNotAPlacedOne) {
@@ -140,7 +140,7 @@ TEST_F(UVScrollTest, TheWindowDoesNotWrapAroundTheStripEnd) {
   scroll->SetReelPos(kSymbol * 5);
   run.Step();
   EXPECT_EQ(scroll->GetReelStopFlg(), 0);
-  EXPECT_GT(StepUntilRest(120, 1.0f / 60.0f), 50) << "it travels down to 0.06 before it can stop";
+  EXPECT_GT(StepUntilRest(120, kFrameTime), 50) << "it travels down to 0.06 before it can stop";
   EXPECT_FLOAT_EQ(scroll->GetReelPosition(), RestOffset(5));
 }
 
@@ -159,7 +159,7 @@ TEST_F(UVScrollTest, FreeStopTargetsTheSymbolBoundaryBelowTheOffset) {
     run.Step(20);
     material->textureOffset.x = c.offset;
     scroll->RotationFlgOff();
-    ASSERT_GT(StepUntilRest(240, 1.0f / 60.0f), 0) << c.reason;
+    ASSERT_GT(StepUntilRest(240, kFrameTime), 0) << c.reason;
     EXPECT_NEAR(scroll->GetReelPosition(), c.rest, 1e-5f) << c.reason;
   }
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr float kBase = 2.0f;   ///< x scale of each group's characters at creation
 constexpr float kDepth = 0.3f;  ///< their z scale, which the animation must keep
-constexpr int kFramesPerSecond = 60;
 
 Object& Group(Scene& ioScene, const std::string& inName) {
   Object& group = ioScene.CreateObject(inName);

@@ -27,7 +27,7 @@ class TestEngine {
   /// Loads a scene built by the given function (registered under the name).
   Scene& Load(const std::string& inName, SceneBuilder inBuilder);
   /// Steps frames of 1/60 s (or the given frame time).
-  void Step(int inFrames = 1, float inFrameTime = 1.0f / 60.0f);
+  void Step(int inFrames = 1, float inFrameTime = kFrameTime);
   Scene& GetScene() { return *engine->GetScene(); }
   /// Log lines that start with the prefix.
   std::vector<std::string> LinesStartingWith(const std::string& inPrefix) const;

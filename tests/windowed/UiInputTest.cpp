@@ -78,11 +78,23 @@ TEST_F(UiInputTest, ClicksReachTheButtonUnderTheFinger) {
     const char* reason;
   };
   const Case cases[] = {
-      {{250, 440}, {250, 440}, 1, 0, "a tap on the caption clicks the button it belongs to"},
-      {{60, 830}, {60, 830}, 0, 1, "a tap on the other button"},
-      {{250, 440}, {250, 300}, 0, 0, "lifted outside the button: no click"},
-      {{250, 300}, {250, 440}, 0, 0, "pressed outside, lifted over it: no click"},
-      {{10, 10}, {10, 10}, 0, 0, "a tap on nothing"},
+      {.press = {250, 440},
+       .release = {250, 440},
+       .play = 1,
+       .back = 0,
+       .reason = "a tap on the caption clicks the button it belongs to"},
+      {.press = {60, 830}, .release = {60, 830}, .play = 0, .back = 1, .reason = "a tap on the other button"},
+      {.press = {250, 440},
+       .release = {250, 300},
+       .play = 0,
+       .back = 0,
+       .reason = "lifted outside the button: no click"},
+      {.press = {250, 300},
+       .release = {250, 440},
+       .play = 0,
+       .back = 0,
+       .reason = "pressed outside, lifted over it: no click"},
+      {.press = {10, 10}, .release = {10, 10}, .play = 0, .back = 0, .reason = "a tap on nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -17,7 +17,7 @@
 namespace velmora {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = kFrameTime;
 
 /// The game in a hidden window on the display the tests run under (Xvfb with Mesa in CI); null, and the test
 /// skipped, only when no display can be opened at all.

@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/TextLayout.h"
@@ -325,7 +326,7 @@ void UiRenderer::Draw(const Scene& inScene, const UiInput& inInput,
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(inFit.width), static_cast<float>(inFit.height));
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
-  io.DeltaTime = 1.0f / 60.0f;
+  io.DeltaTime = kFrameTime;
   ImGui_ImplOpenGL3_NewFrame();
   s.deviceReady = true;
   ImGui::NewFrame();
