@@ -24,6 +24,8 @@ target_link_libraries(velmora_imgui INTERFACE ${STB_LIBRARY})
 
 if(VELMORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The sound tests measure loudness as broadcasters do (ITU-R BS.1770).
+  pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 endif()
 if(VELMORA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

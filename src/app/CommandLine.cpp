@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/ScriptedInput.h"
 #include "i18n/TextTable.h"
 
 namespace velmora {
@@ -25,6 +26,13 @@ bool ParseClick(const std::string& inText, ScriptedClick& outClick) {
          ParseNumber(inText.substr(at + 1), outClick.frame) && outClick.frame >= 0;
 }
 
+bool ParsePress(const std::string& inText, ScriptedClick& outPress) {
+  const size_t at = inText.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  outPress.control = inText.substr(0, at);
+  return ParseNumber(inText.substr(at + 1), outPress.frame) && outPress.frame >= 0;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -45,8 +53,13 @@ std::string UsageText() {
          " for a screenshot run\n"
          "  --click X,Y@FRAME          a click (a touch) at window pixel X,Y on a frame of a headless or\n"
          "                             screenshot run\n"
+         "  --press NAME@FRAME         a press of the control NAME (see below) on a frame of a headless or\n"
+         "                             screenshot run, as a click in its middle\n"
          "  --help                     this text\n"
-         "  --version                  the program's version\n";
+         "  --version                  the program's version\n"
+         "\n"
+         "Controls for --press, by scene:\n" +
+         PressableControlsText();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
@@ -76,6 +89,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
         result.error = "option " + argument + " needs a non-negative number, not '" + text + "'";
         return false;
       }
+      return true;
+    };
+    auto scripted = [&](bool (*inParse)(const std::string&, ScriptedClick&), const char* inForm) {
+      std::string text;
+      if (!value(text)) return false;
+      ScriptedClick click;
+      if (!inParse(text, click)) {
+        result.error = "option " + argument + " needs " + inForm + ", not '" + text + "'";
+        return false;
+      }
+      options.clicks.push_back(click);
       return true;
     };
     bool ok = true;
@@ -115,14 +139,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
         ok = false;
       }
     } else if (argument == "--click" && !simulate) {
-      std::string text;
-      ok = value(text);
-      ScriptedClick click;
-      if (ok && !ParseClick(text, click)) {
-        result.error = "option --click needs X,Y@FRAME, not '" + text + "'";
+      ok = scripted(ParseClick, "X,Y@FRAME");
+    } else if (argument == "--press" && !simulate) {
+      ok = scripted(ParsePress, "NAME@FRAME");
+      if (ok && !IsPressable(options.clicks.back().control)) {
+        result.error =
+            "option --press: no control is named '" + options.clicks.back().control + "' (see --help)";
         ok = false;
       }
-      if (ok) options.clicks.push_back(click);
     } else {
       result.error = "unknown option '" + argument + "' (see --help)";
       ok = false;

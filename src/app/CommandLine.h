@@ -6,11 +6,12 @@
 
 namespace velmora {
 
-/// A scripted click of a headless or screenshot run: window pixels at a frame.
+/// A scripted click of a headless or screenshot run at a frame: at window pixels, or on a control by name.
 struct ScriptedClick {
   int x = 0;
   int y = 0;
   long frame = 0;
+  std::string control;  ///< set: a press of the control of this name wherever the scene shows it
 };
 
 /// What the command line asks for.

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/ScriptedInput.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessTouch.h"
 
 namespace velmora {
 
@@ -26,15 +28,6 @@ void CatchLeaveSignals() {
   std::signal(SIGTERM, RequestLeave);
 }
 
-void ApplyClicks(const Options& inOptions, long inFrame, InputState& ioInput) {
-  for (const ScriptedClick& click : inOptions.clicks) {
-    if (click.frame == inFrame) {
-      ioInput.Tap({static_cast<float>(click.x), static_cast<float>(click.y)},
-                  static_cast<int>(ioInput.touches.size()));
-    }
-  }
-}
-
 }  // namespace
 
 int RunHeadless(const Options& inOptions) {
@@ -48,20 +41,36 @@ int RunHeadless(const Options& inOptions) {
   CatchLeaveSignals();
   const auto start = std::chrono::steady_clock::now();
   engine.LoadScene(inOptions.scene);
+  std::string error;
   for (long frame = 0; frame < inOptions.frames && !services.app.IsQuitRequested(); ++frame) {
     if (gLeaveRequested != 0) {
       engine.NotifyAppLeave();
       std::printf("left on a signal after %ld frames\n", frame);
       break;
     }
-    ApplyClicks(inOptions, frame, engine.GetInput());
-    engine.StepFrame(kFrameTime);
+    if (!StepScriptedFrame(engine, inOptions.clicks, frame, error)) {
+      std::fprintf(stderr, "velmora: %s\n", error.c_str());
+      return 1;
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("scene %s: %llu frames, %.2f s of game time in %.3f s, %zu objects\n",
               engine.GetScene()->GetName().c_str(), static_cast<unsigned long long>(engine.GetFrameCount()),
               engine.GetRunningTime(), seconds, engine.GetScene()->GetObjectCount());
   return 0;
+}
+
+bool StepScriptedFrame(Engine& ioEngine, const std::vector<ScriptedClick>& inScript, long inFrame,
+                       std::string& outError) {
+  const InputState& input = ioEngine.GetInput();
+  std::vector<Vec2> taps;
+  if (!ScriptedTaps(inScript, inFrame, *ioEngine.GetScene(), FitCanvas(input.screenWidth, input.screenHeight),
+                    taps, outError))
+    return false;
+  for (Vec2 tap : taps)
+    TapScreen(ioEngine, tap);
+  ioEngine.StepFrame(kFrameTime);
+  return true;
 }
 
 }  // namespace velmora

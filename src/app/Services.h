@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Ads.h"
 #include "platform/App.h"
@@ -33,5 +35,12 @@ struct HeadlessServices {
 
   EngineServices Get();
 };
+
+/// Builds each scene (every registered one when inScenes is empty) as it starts in play in a language, on
+/// quiet headless services without physics, runs one frame of it and shows it to inVisit. The game's
+/// language is as it was afterwards.
+void VisitScenes(const std::function<void(Engine&)>& inRegisterScenes,
+                 const std::vector<std::string>& inScenes, int inLanguage,
+                 const std::function<void(const Scene&)>& inVisit);
 
 }  // namespace velmora

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/ScriptedInput.h"
 #include "app/WindowedGame.h"
 #include "platform/Engine.h"
 #include "platform/gl/PngFile.h"
 #include "platform/gl/Renderer.h"
 #include "platform/sdl/FrameClock.h"
+#include "platform/sdl/Window.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace velmora {
@@ -47,10 +49,16 @@ int RunScreenshot(const Options& inOptions) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;
   }
+  std::vector<Vec2> taps;
   for (long frame = 0; frame < inOptions.frames; ++frame) {
-    for (const ScriptedClick& click : inOptions.clicks) {
-      if (click.frame == frame) game->Tap({static_cast<float>(click.x), static_cast<float>(click.y)});
+    const Window& window = game->GetWindow();
+    if (!ScriptedTaps(inOptions.clicks, frame, *game->GetEngine().GetScene(),
+                      FitCanvas(window.GetWidth(), window.GetHeight()), taps, error)) {
+      std::fprintf(stderr, "velmora: %s\n", error.c_str());
+      return 1;
     }
+    for (Vec2 tap : taps)
+      game->Tap(tap);
     if (!game->HandleEvents() || !game->Frame(kFrameTime, false)) break;
   }
   int width = 0;

@@ -11,8 +11,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/UiInput.h"
 #include "platform/gl/Renderer.h"
-#include "platform/headless/HeadlessApp.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/openal/OpenAlAudio.h"
@@ -20,48 +20,16 @@
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "platform/ui/TextMask.h"
-#include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace velmora {
 
-namespace {
-
-const std::vector<std::string> kGameScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
-
-}  // namespace
-
-void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterScenes,
-                                const std::vector<std::string>& inScenes,
-                                const std::function<void(int inLanguage, const Scene& inScene)>& inVisit) {
-  const int language = TranslationTitleScene::languageNum;
-  for (int number = 1; number <= i18n::kLanguageCount; ++number) {
-    MemoryStore store;
-    store.SetInt("languageNum", number);
-    TranslationTitleScene::languageNum = number;
-    SeededRandom random(1);
-    Log quiet;
-    quiet.SetSink([](std::string_view) {});
-    HeadlessApp app;
-    RecordingAudio audio;
-    HouseBannerService banners;
-    Engine engine({&store, &random, &quiet, &app, &audio, &banners, nullptr});
-    inRegisterScenes(engine);
-    for (const std::string& name : inScenes) {
-      if (!engine.HasScene(name)) continue;
-      engine.LoadScene(name);
-      engine.StepFrame(kFrameTime);
-      inVisit(number, *engine.GetScene());
-    }
-  }
-  TranslationTitleScene::languageNum = language;
-}
-
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes) {
   std::set<char32_t> characters;
-  VisitScenesInEveryLanguage(inRegisterScenes, inScenes,
-                             [&](int, const Scene& inScene) { CollectCharacters(inScene, characters); });
+  for (int number = 1; number <= i18n::kLanguageCount; ++number)
+    VisitScenes(inRegisterScenes, inScenes, number,
+                [&](const Scene& inScene) { CollectCharacters(inScene, characters); });
   return characters;
 }
 
@@ -100,8 +68,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
 
   const std::function<void(Engine&)> registerScenes =
       inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
-  const std::set<char32_t> characters =
-      GameCharacters(registerScenes, inDef.textScenes.empty() ? kGameScenes : inDef.textScenes);
+  const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
 
   WindowDef window;
   window.width = inDef.width;

@@ -14,7 +14,6 @@ namespace velmora {
 class Engine;
 class Log;
 class Renderer;
-class Scene;
 class UiRenderer;
 class Window;
 
@@ -32,7 +31,7 @@ struct WindowedGameDef {
   int language = 0;        ///< a language number sets it first; 0 keeps the stored one
   /// Registers the scenes the game can load; empty registers the game's own four.
   std::function<void(Engine&)> registerScenes;
-  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: the game's.
+  /// The scenes whose texts the fonts are prepared for at the start (see GameCharacters); empty: all.
   std::vector<std::string> textScenes;
   /// Where log lines go; empty is standard error.
   std::function<void(std::string_view)> logSink;
@@ -74,13 +73,8 @@ class WindowedGame {
   std::unique_ptr<State> mState;
 };
 
-/// Builds each scene once per language on headless services, the way it starts in play, runs it for one
-/// frame and hands it over with the language's number (1..i18n::kLanguageCount).
-void VisitScenesInEveryLanguage(const std::function<void(Engine&)>& inRegisterScenes,
-                                const std::vector<std::string>& inScenes,
-                                const std::function<void(int inLanguage, const Scene& inScene)>& inVisit);
-
-/// Every character the texts of the scenes hold in every language (see VisitScenesInEveryLanguage).
+/// Every character the texts of the scenes hold in every language: each scene is built once per language
+/// on headless services, the way it starts in play, and run for one frame.
 std::set<char32_t> GameCharacters(const std::function<void(Engine&)>& inRegisterScenes,
                                   const std::vector<std::string>& inScenes);
 

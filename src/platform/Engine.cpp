@@ -26,6 +26,13 @@ bool Engine::HasScene(std::string_view inName) const {
   return mBuilders.find(inName) != mBuilders.end();
 }
 
+std::vector<std::string> Engine::GetSceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : mBuilders)
+    names.push_back(name);
+  return names;
+}
+
 void Engine::LoadScene(std::string_view inName) {
   VELMORA_ASSERT(HasScene(inName), "LoadScene needs a registered scene name");
   mPendingScene = std::string(inName);

@@ -48,6 +48,8 @@ class Engine {
 
   void RegisterScene(std::string inName, SceneBuilder inBuilder);
   bool HasScene(std::string_view inName) const;
+  /// The registered scenes' names, in alphabetical order.
+  std::vector<std::string> GetSceneNames() const;
   /// Loads a scene by name at the end of the current frame (at once when no frame is running).
   void LoadScene(std::string_view inName);
   /// Advances one frame of inFrameTime seconds.

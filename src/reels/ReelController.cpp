@@ -20,7 +20,6 @@ namespace velmora {
 
 namespace {
 
-constexpr float kBarBonusPitch = 1.2f;
 constexpr float kPayoutSeInterval = 0.2f;  // one payout sound per prize unit (per four in a bonus)
 constexpr int kRolePictureProduction = 10;
 

@@ -18,6 +18,10 @@ class Payout;
 class MovingWall;
 class ScreenController;
 
+/// The pitch the bar bonus's fanfare plays at; the fanfare is written so that at this pitch it is in the
+/// music's key.
+constexpr float kBarBonusPitch = 1.2f;
+
 /// Plays one slot game on the three reels: spins them, stops reel 1, then reel 3, then reel 2 on positions
 /// drawn until the window shows the role, then settles the win (lamps, sounds, prizes, records, bonus games)
 /// and ends the game `endDeray` seconds after the last reel came to rest.

@@ -26,6 +26,12 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
       {{"--frames"}, Options::Mode::Play, "needs a value"},
       {{"--bogus"}, Options::Mode::Play, "unknown option"},
       {{"--click", "10,20"}, Options::Mode::Play, "X,Y@FRAME"},
+      {{"--headless", "--press", "Play@60", "--press", "Config@90"}, Options::Mode::Headless, ""},
+      {{"--press", "Nope@60"}, Options::Mode::Play, "no control is named 'Nope'"},
+      {{"--press", "PlayButton@60"}, Options::Mode::Play, "no control is named 'PlayButton'"},
+      {{"--press", "Play"}, Options::Mode::Play, "NAME@FRAME"},
+      {{"--press", "@60"}, Options::Mode::Play, "NAME@FRAME"},
+      {{"--press", "Play@-1"}, Options::Mode::Play, "NAME@FRAME"},
       {{"--language", pastTheLast}, Options::Mode::Play, "1 to " + std::to_string(i18n::kLanguageCount)},
       {{"simulate", "--minutes", "1", "--screenshot", "x.png"}, Options::Mode::Simulate, "unknown option"},
   };
@@ -47,6 +53,13 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   EXPECT_EQ(full.options.scene, "DataScene");
   EXPECT_EQ(full.options.frames, 7);
   EXPECT_EQ(full.options.seed, 5u);
+  // Clicks and presses keep the order they were given in, so two on one frame land as written.
+  const ParseResult script = ParseCommandLine({"--press", "Exit@30", "--click", "10,20@30"});
+  ASSERT_EQ(script.options.clicks.size(), 2u);
+  EXPECT_EQ(script.options.clicks[0].control, "Exit");
+  EXPECT_EQ(script.options.clicks[0].frame, 30);
+  EXPECT_EQ(script.options.clicks[1].control, "");
+  EXPECT_EQ(script.options.clicks[1].x, 10);
 }
 
 }  // namespace

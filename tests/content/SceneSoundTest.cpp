@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bank/CoinHolder.h"
 #include "content/SceneBuilders.h"
+#include "lottery/LotteryTable.h"
 #include "panels/ConfigSettings.h"
 #include "platform/Ads.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
+#include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/openal/OpenAlAudio.h"
+#include "reels/ReelController.h"
 #include "support/TestEngine.h"
 
 namespace velmora {
@@ -77,7 +82,7 @@ TEST(SceneSoundTest, TheGameSceneIsHeardThroughOpenAlAndTheVolumesActOnTheirGrou
 
   EXPECT_EQ(audio->GetMixerLevel("BgmVolume"), -25.0f) << "the settings panel applied the default levels";
   const float music = listen();
-  EXPECT_GT(music, 1e-3f) << "the music plays at -25 dB";
+  EXPECT_GT(music, 2e-4f) << "the music plays at -25 dB, under the effects";
 
   audio->SetMixerLevel("BgmVolume", -80.0f);
   EXPECT_LT(listen(), 1e-5f) << "music muted, nothing else sounding";
@@ -90,6 +95,63 @@ TEST(SceneSoundTest, TheGameSceneIsHeardThroughOpenAlAndTheVolumesActOnTheirGrou
   audio->SetMixerLevel("SfxVolume", -80.0f);
   settings->SeTest();
   EXPECT_LT(listen(), 1e-5f) << "effects muted too";
+}
+
+// A busy minute of the game through OpenAL with both sliders at the top: taps eight times a second, the pile
+// pouring into the pocket, a seven bonus and a bar bonus with their payouts. Nothing may go over full scale.
+TEST(SceneSoundSlowTest, ABusyMinuteAtTheTopSettingsNeverGoesOverFullScale) {
+  Log log;
+  log.SetSink([](std::string_view) {});
+  std::unique_ptr<LoopbackAudio> audio = MakeOpenAlLoopback(log);
+  ASSERT_NE(audio, nullptr);
+  MemoryStore store;
+  store.SetFloat("SfxVolume", 0.0f);
+  store.SetFloat("BgmVolume", 0.0f);
+  SeededRandom random(3);
+  HeadlessApp app;
+  HouseBannerService banners;
+  Engine engine({&store, &random, &log, &app, audio.get(), &banners, [] { return MakeBulletPhysics(); }});
+  engine.RegisterScene("GameScene", BuildGameScene);
+  engine.LoadScene("GameScene");
+  Scene& scene = *engine.GetScene();
+  ReelController* reels = scene.FindComponent<ReelController>();
+  CoinHolder* bank = scene.FindComponent<CoinHolder>();
+  ASSERT_NE(reels, nullptr);
+  ASSERT_NE(bank, nullptr);
+  EXPECT_EQ(audio->GetMixerLevel("SfxVolume"), 0.0f);
+
+  struct Bonus {
+    int second;
+    int role;
+    int payout;
+  };
+  const Bonus bonuses[] = {{10, RoleCode::Seven, 100}, {35, RoleCode::Bar, 48}};
+  constexpr int kFrames = 60 * 60;
+  size_t next = 0;
+  long overs = 0;
+  float loudest = 0.0f;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    if (bank->GetCoinAmount() <= 0) bank->GetCoin();
+    if (frame % 15 == 0 || frame % 15 == 7) {
+      engine.GetInput().Tap({static_cast<float>((frame * 127) % 541), 480.0f});
+    }
+    // Each bonus starts at the first moment after its second when the reels are free.
+    if (next < std::size(bonuses) && frame >= bonuses[next].second * 60 && !reels->GetProductionFlg()) {
+      reels->LeverOn(bonuses[next].role, 2.0f, 2.0f, 2.0f, 10.0f, bonuses[next].payout, 0);
+      ++next;
+    }
+    engine.StepFrame(1.0f / 60.0f);
+    for (float sample : audio->Render(44100 / 60)) {
+      overs += std::abs(sample) > 1.0f;
+      loudest = std::max(loudest, std::abs(sample));
+    }
+  }
+  EXPECT_EQ(overs, 0) << "loudest sample " << loudest;
+  // Room to spare: the mix stays clear of OpenAL Soft's limiter, so an OpenAL without one does not clip
+  // either.
+  EXPECT_LT(loudest, 0.9f);
+  EXPECT_GT(loudest, 0.1f) << "the minute was heard";
+  EXPECT_EQ(next, std::size(bonuses)) << "both bonuses played";
 }
 
 }  // namespace

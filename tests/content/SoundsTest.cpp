@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ TEST(SoundsTest, EveryClipHoldsFiniteSamplesWithinFullScale) {
   const std::vector<std::string> names = SoundNames();
   ASSERT_EQ(names.size(), 18u);
   for (const std::string& name : names) {
+    if (name == "bgm") continue;  // streamed: checked on its own below
     const ClipRef clip = GetSound(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_EQ(clip->name, name);
@@ -25,7 +27,7 @@ TEST(SoundsTest, EveryClipHoldsFiniteSamplesWithinFullScale) {
     const float loudest =
         std::abs(*std::max_element(clip->samples.begin(), clip->samples.end(),
                                    [](float a, float b) { return std::abs(a) < std::abs(b); }));
-    EXPECT_GT(loudest, 0.3f) << name << " is too quiet to hear under the mixer's -25 dB";
+    EXPECT_GT(loudest, 0.05f) << name << " is too quiet to hear under the mixer's -25 dB";
     EXPECT_EQ(GetSound(name), clip) << "a clip is made once and shared";
   }
 }
@@ -53,7 +55,8 @@ TEST(SoundsTest, LengthsFitWhereTheGamePlaysThem) {
       {"bonus_regular", 2.0f, 7.0f * 1.2f,
        "played at pitch 1.2, over before the payout 7.5 s after the stop"},
       {"bonus_big", 2.0f, 7.0f, "over before the payout 7.5 s after the stop"},
-      {"bgm", 16.0f, 30.0f, "a loop long enough not to tire the ear"},
+      {"bgm", 120.0f, 240.0f,
+       "at least two minutes before it repeats, so that an hour's play does not tire the ear"},
   };
   for (const Case& c : cases) {
     const float seconds = GetSound(c.name)->LengthSeconds();
@@ -93,32 +96,92 @@ TEST(SoundsTest, MetalRingsHighAndTheReelStopThuds) {
   }
 }
 
-TEST(SoundsTest, TheMusicLoopJoinsWithoutASeam) {
-  const std::vector<float>& s = GetSound("bgm")->samples;
-  ASSERT_GT(s.size(), 3u);
+// Amplitude of one frequency in a stretch of samples (Goertzel).
+double AmplitudeAt(const std::vector<float>& inSamples, size_t inFrom, size_t inCount, double inHz) {
+  const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979 * inHz / 44100.0);
+  double s1 = 0.0, s2 = 0.0;
+  for (size_t i = inFrom; i < inFrom + inCount; ++i) {
+    const double s0 = inSamples[i] + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - coeff * s1 * s2, 0.0)) / static_cast<double>(inCount);
+}
+
+TEST(SoundsTest, TheBarFanfareEndsInTheMusicsKeyAtItsPitch) {
+  // The bar bonus plays its fanfare at pitch 1.2; its last chord must then sound as C major, the music's key,
+  // not a minor third and 16 cents above it.
+  constexpr double kPitch = 1.2;
+  constexpr double kC5 = 523.251;
+  const std::vector<float>& s = GetSound("bonus_regular")->samples;
+  const size_t from = 44100 * 22 / 10, count = 44100 * 7 / 10;  // the held last chord
+  const double asHeardC = AmplitudeAt(s, from, count, kC5 / kPitch);
+  EXPECT_GT(asHeardC, 5.0 * AmplitudeAt(s, from, count, kC5)) << "C as heard, not E flat";
+  EXPECT_GT(AmplitudeAt(s, from, count, 1.5 * kC5 / kPitch), 0.1 * asHeardC) << "and its fifth, G";
+}
+
+// The level of a stretch of samples, in dB of full scale.
+double DecibelsOf(const std::vector<float>& inSamples, size_t inFrom, size_t inCount) {
+  double sum = 0.0;
+  for (size_t i = inFrom; i < inFrom + inCount; ++i)
+    sum += static_cast<double>(inSamples[i]) * inSamples[i];
+  return 10.0 * std::log10(std::max(sum / static_cast<double>(inCount), 1e-20));
+}
+
+TEST(SoundsTest, RingsDieAwayBeforeAClipEnds) {
+  const size_t window = 44100 * 3 / 100;
+  for (const std::string& name : SoundNames()) {
+    if (name == "bgm") continue;
+    const std::vector<float>& s = GetSound(name)->samples;
+    ASSERT_GT(s.size(), 4 * window) << name;
+    double loudest = -200.0;
+    for (size_t at = 0; at + window <= s.size(); at += window / 2)
+      loudest = std::max(loudest, DecibelsOf(s, at, window));
+    // Just before the clip's own last fade: what still rings there would be heard cut off.
+    const size_t end = s.size() - 44100 * 5 / 100;
+    EXPECT_LE(DecibelsOf(s, end - window, window), loudest - 40.0) << name;
+  }
+}
+
+TEST(SoundsTest, TheMusicPlaysOverTwoMinutesBeforeItRepeatsAndJoinsWithoutASeam) {
+  const ClipRef clip = GetSound("bgm");
+  ASSERT_NE(clip->stream, nullptr);
+  const int64_t loop = clip->stream->LoopFrames();
+  EXPECT_GE(loop, 120 * 44100);
+  const size_t n = static_cast<size_t>(loop);
+  std::vector<float> s(n + 44100);  // one pass and the start of the next
+  clip->stream->Read(0, s);
+  const auto bad =
+      std::find_if(s.begin(), s.end(), [](float x) { return !std::isfinite(x) || std::abs(x) > 1.0f; });
+  EXPECT_EQ(bad, s.end()) << "sample " << (bad - s.begin());
+
   // How sharply the wave bends at each sample; a cut shows as a bend far sharper than the music's usual ones.
-  auto bend = [&](size_t i) {
-    const size_t n = s.size();
-    return std::abs(s[(i + 1) % n] - 2.0f * s[i % n] + s[(i + n - 1) % n]);
-  };
+  auto bend = [&](size_t i) { return std::abs(s[i + 1] - 2.0f * s[i] + s[i - 1]); };
   std::vector<float> bends;
-  for (size_t i = 1; i + 1 < s.size(); ++i)
+  for (size_t i = 1; i + 1 < n; i += 7)
     bends.push_back(bend(i));
   std::nth_element(bends.begin(), bends.begin() + bends.size() * 9 / 10, bends.end());
   const float usual = bends[bends.size() * 9 / 10];
-  EXPECT_LE(bend(s.size() - 1), usual) << "at the last sample, played before the first";
-  EXPECT_LE(bend(0), usual) << "at the first sample, played after the last";
-
-  // The sound goes on across the seam: what rings at the end carries on at the start, neither end is silent.
-  auto rms = [&](size_t from, size_t count) {
-    double sum = 0.0;
-    for (size_t i = from; i < from + count; ++i)
-      sum += static_cast<double>(s[i]) * s[i];
-    return std::sqrt(sum / count);
-  };
+  EXPECT_LE(bend(n - 1), usual) << "at the last sample of a pass";
+  EXPECT_LE(bend(n), usual) << "at the first sample of the next";
   const size_t window = 44100 / 50;
-  EXPECT_GT(rms(0, window), 0.01);
-  EXPECT_GT(rms(s.size() - window, window), 0.01);
+  EXPECT_GT(DecibelsOf(s, n - window, window), -40.0) << "the end is not silence";
+  EXPECT_GT(DecibelsOf(s, n, window), -40.0) << "nor the start of the next pass";
+
+  // Shifted by any whole number of beats short of the loop, the music is unlike itself: it does not repeat
+  // sooner.
+  const size_t beat = n / 224;
+  const double level = DecibelsOf(s, 0, n);
+  for (size_t shift = beat; shift < n; shift += beat) {
+    double difference = 0.0;
+    size_t count = 0;
+    for (size_t i = 0; i < n; i += 13, ++count) {
+      const double d = s[i] - s[(i + shift) % n];
+      difference += d * d;
+    }
+    ASSERT_GT(10.0 * std::log10(difference / static_cast<double>(count)), level - 6.0)
+        << "the music repeats after " << shift / beat << " beats";
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/WindowedGame.h"
+#include "app/Services.h"
 #include "content/Scenes.h"
 #include "i18n/TextTable.h"
 #include "platform/Engine.h"
@@ -18,8 +18,6 @@
 
 namespace velmora {
 namespace {
-
-const std::vector<std::string> kScenes = {"TitleScene", "GameScene", "DataScene", "SSUScene"};
 
 /// Text widths as the game's fonts draw them, read through FreeType: the bold main face, and the fallback
 /// faces for the characters it lacks, made bold as the UI makes them (which widens each glyph by 1/24 em).
@@ -83,18 +81,19 @@ struct PlacedText {
 
 std::vector<PlacedText> EveryText() {
   std::vector<PlacedText> texts;
-  VisitScenesInEveryLanguage(
-      [](Engine& ioEngine) { RegisterGameScenes(ioEngine); }, kScenes,
-      [&](int inLanguage, const Scene& inScene) {
-        inScene.ForEachObject([&](const Object& object) {
-          const UiElement* ui = object.GetUi();
-          if (ui == nullptr || ui->text.empty()) return;
-          if (ui->kind != UiKind::Text && ui->kind != UiKind::Button) return;
-          const float inset = ui->kind == UiKind::Button ? 8.0f : 0.0f;
-          texts.push_back({inLanguage, inScene.GetName(), object.GetName(), ui->text, ui->rect.w - inset,
-                           ui->rect.h, static_cast<float>(ui->fontSize)});
-        });
-      });
+  for (int language = 1; language <= i18n::kLanguageCount; ++language) {
+    VisitScenes([](Engine& ioEngine) { RegisterGameScenes(ioEngine); }, {}, language,
+                [&](const Scene& inScene) {
+                  inScene.ForEachObject([&](const Object& object) {
+                    const UiElement* ui = object.GetUi();
+                    if (ui == nullptr || ui->text.empty()) return;
+                    if (ui->kind != UiKind::Text && ui->kind != UiKind::Button) return;
+                    const float inset = ui->kind == UiKind::Button ? 8.0f : 0.0f;
+                    texts.push_back({language, inScene.GetName(), object.GetName(), ui->text,
+                                     ui->rect.w - inset, ui->rect.h, static_cast<float>(ui->fontSize)});
+                  });
+                });
+  }
   return texts;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,35 @@ float MeasuredFrequency(const std::vector<float>& inSamples) {
   return crossings < 2 ? 0.0f : static_cast<float>(crossings - 1) * cRate / static_cast<float>(last - first);
 }
 
+// A level that rises over 20 ms, holds, and falls over its last 20 ms: any step in the mix is the mixer's.
+ClipRef Plateau(float inLevel, float inSeconds) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "plateau";
+  clip->samples.assign(static_cast<size_t>(inSeconds * cRate), inLevel);
+  const size_t ramp = cRate / 50;
+  for (size_t i = 0; i < ramp; ++i) {
+    clip->samples[i] *= static_cast<float>(i) / ramp;
+    clip->samples[clip->samples.size() - 1 - i] *= static_cast<float>(i) / ramp;
+  }
+  return clip;
+}
+
+float LargestStep(float inBefore, const std::vector<float>& inSamples) {
+  float largest = 0.0f;
+  for (float s : inSamples) {
+    largest = std::max(largest, std::abs(s - inBefore));
+    inBefore = s;
+  }
+  return largest;
+}
+
+float Mean(const std::vector<float>& inSamples) {
+  double sum = 0.0;
+  for (float s : inSamples)
+    sum += s;
+  return inSamples.empty() ? 0.0f : static_cast<float>(sum / inSamples.size());
+}
+
 // The loopback output with both groups at 0 dB; sources are declared after it so they go first.
 class OpenAlTest : public ::testing::Test {
  protected:
@@ -86,8 +117,8 @@ TEST_F(OpenAlTest, APlayedClipIsHeardUntilItEndsOrIsStopped) {
   source.Play();
   Seconds(0.05f);
   source.Stop();
-  Seconds(0.01f);
-  EXPECT_LT(Rms(Seconds(0.1f)), 1e-4f) << "Stop cuts the clip";
+  Seconds(0.05f);  // a stopped voice fades out first
+  EXPECT_LT(Rms(Seconds(0.1f)), 1e-4f) << "Stop ends the clip";
 
   source.loop = true;
   source.Play();
@@ -146,6 +177,7 @@ TEST_F(OpenAlTest, PlayRestartsInsteadOfOverlapping) {
   const float once = Rms(Seconds(0.1f));
   source.Play();
   source.Play();
+  Seconds(0.05f);  // the cut voices fade out first
   EXPECT_NEAR(Rms(Seconds(0.1f)), once, 0.1f * once);
 }
 
@@ -216,6 +248,7 @@ TEST_F(OpenAlTest, TheSourceVolumeScalesItsGroupLevel) {
   const float level = Rms(Seconds(0.1f));
   source.volume = 0.5f;
   source.Play();
+  Seconds(0.05f);
   EXPECT_NEAR(Rms(Seconds(0.1f)), 0.5f * level, 0.05f * level);
 }
 
@@ -241,6 +274,116 @@ TEST_F(OpenAlTest, ManyOneShotsAtOnceCutTheOldestInsteadOfFailing) {
     output->Render(cRate / 60);
   }
   EXPECT_GT(Rms(Seconds(0.1f)), 0.05f);
+}
+
+TEST_F(OpenAlTest, EveryStopAndStealFadesInsteadOfCutting) {
+  struct Case {
+    const char* event;
+    int oneShots;  ///< playing besides the source's own clip
+    void (*act)(std::unique_ptr<SoundSource>& ioSource, const ClipRef& inClip);
+  };
+  const Case cases[] = {
+      {"Stop", 0, [](std::unique_ptr<SoundSource>& ioSource, const ClipRef&) { ioSource->Stop(); }},
+      {"Play again", 0, [](std::unique_ptr<SoundSource>& ioSource, const ClipRef&) { ioSource->Play(); }},
+      {"the source destroyed", 0,
+       [](std::unique_ptr<SoundSource>& ioSource, const ClipRef&) { ioSource.reset(); }},
+      {"a one-shot past the cap", 32,
+       [](std::unique_ptr<SoundSource>& ioSource, const ClipRef& inClip) { ioSource->PlayOneShot(inClip); }},
+  };
+  for (const Case& c : cases) {
+    const ClipRef clip = Plateau(0.05f, 2.0f);
+    auto source = std::make_unique<SoundSource>(*output);
+    source->clip = clip;
+    if (c.oneShots == 0) source->Play();
+    for (int i = 0; i < c.oneShots; ++i)
+      source->PlayOneShot(clip);
+    const std::vector<float> before = Seconds(0.1f);
+    const float voice = before.back() / static_cast<float>(std::max(c.oneShots, 1));
+    c.act(source, clip);
+    EXPECT_LT(LargestStep(before.back(), Seconds(0.2f)), voice / 50.0f) << c.event;
+    source.reset();
+    Seconds(2.0f);
+  }
+}
+
+TEST_F(OpenAlTest, PastTheCapTheQuietestOneShotMakesRoom) {
+  SoundSource source(*output);
+  const ClipRef loud = Plateau(0.02f, 2.0f);
+  for (int i = 0; i < 31; ++i)
+    source.PlayOneShot(loud);
+  source.PlayOneShot(Sine(1000.0f, 2.0f, 0.002f));  // the newest, yet the quietest
+  Seconds(0.05f);
+  const std::vector<float> full = Seconds(0.1f);
+  source.PlayOneShot(Sine(500.0f, 2.0f, 0.002f));
+  Seconds(0.05f);
+  const std::vector<float> after = Seconds(0.1f);
+  EXPECT_LT(AmplitudeAt(after, 1000.0f), 0.1f * AmplitudeAt(full, 1000.0f)) << "the quiet one made room";
+  EXPECT_NEAR(Mean(after), Mean(full), 0.01f * Mean(full)) << "every loud one plays on";
+  EXPECT_GT(AmplitudeAt(after, 500.0f), 0.5f * AmplitudeAt(full, 1000.0f)) << "the new one is heard";
+}
+
+TEST_F(OpenAlTest, TheMusicMakesRoomForAFanfareAndComesBack) {
+  SoundSource music(*output);
+  music.clip = Sine(330.0f, 1.0f);
+  music.loop = true;
+  music.group = MixerGroup::Bgm;
+  music.Play();
+  const float alone = AmplitudeAt(Seconds(0.2f), 330.0f);
+  auto fanfare = std::make_shared<AudioClip>(*Sine(880.0f, 1.0f));
+  fanfare->musicDuckDecibels = -12.0f;
+  SoundSource effects(*output);
+  effects.PlayOneShot(fanfare);
+  Seconds(0.2f);
+  EXPECT_NEAR(AmplitudeAt(Seconds(0.2f), 330.0f), DecibelsToGain(-12.0f) * alone, 0.05f * alone);
+  Seconds(2.5f);
+  EXPECT_NEAR(AmplitudeAt(Seconds(0.2f), 330.0f), alone, 0.02f * alone) << "back once the fanfare is over";
+}
+
+// A stream that counts what it was asked for and gives a tone that runs on across its pieces and its loop.
+class ToneStream final : public ClipStream {
+ public:
+  int64_t LoopFrames() const override { return cRate / 2; }
+  void Read(int64_t inFrame, std::span<float> outSamples) override {
+    contiguous = contiguous && inFrame == next;
+    for (size_t i = 0; i < outSamples.size(); ++i)
+      outSamples[i] =
+          0.25f * std::sin(cTau * 441.0f * static_cast<float>((inFrame + i) % LoopFrames()) / cRate);
+    next = inFrame + static_cast<int64_t>(outSamples.size());
+  }
+  int64_t next = 0;
+  bool contiguous = true;
+};
+
+TEST_F(OpenAlTest, AStreamedClipPlaysOnWithoutAGapAndLoops) {
+  auto stream = std::make_shared<ToneStream>();
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "stream";
+  clip->stream = stream;
+  SoundSource source(*output);
+  source.clip = clip;
+  source.loop = true;
+  source.Play();
+  const std::vector<float> mix = Seconds(3.0f);  // six passes in one long call, as after a long frame
+  const float steady = Rms(std::vector<float>(mix.begin() + cRate / 10, mix.end()));
+  EXPECT_GT(steady, 0.05f);
+  for (size_t at = cRate / 10; at + cRate / 100 <= mix.size(); at += cRate / 100)
+    EXPECT_NEAR(Rms(std::vector<float>(mix.begin() + at, mix.begin() + at + cRate / 100)), steady,
+                0.05f * steady)
+        << "a gap at frame " << at;
+  EXPECT_TRUE(stream->contiguous);
+  EXPECT_GE(stream->next, 3 * cRate) << "read on past the loop's end";
+}
+
+TEST_F(OpenAlTest, AStreamedClipThatDoesNotLoopEndsAfterOnePass) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "stream";
+  clip->stream = std::make_shared<ToneStream>();
+  SoundSource source(*output);
+  source.clip = clip;
+  source.Play();
+  EXPECT_GT(Rms(Seconds(0.4f)), 0.05f);
+  Seconds(0.2f);
+  EXPECT_LT(Rms(Seconds(0.5f)), 1e-4f);
 }
 
 TEST_F(OpenAlTest, EmptyClipsPlayNothing) {

@@ -69,6 +69,14 @@ float Vibrato(float inT, float inDepth) {
   return 1.0f + inDepth * onset * std::sin(cTau * 5.5f * inT);
 }
 
+// A frequency with vibrato for Oscillate, worked out every few samples: the wobble is far slower than that.
+auto WithVibrato(float inHz, float inDepth) {
+  return [inHz, inDepth, count = 0, hz = inHz](float inT) mutable {
+    if (count++ % 16 == 0) hz = inHz * Vibrato(inT, inDepth);
+    return hz;
+  };
+}
+
 struct Biquad {
   float b0, b1, b2, a1, a2;
   void Run(Samples& ioSamples) const {
@@ -110,6 +118,11 @@ float NoteHz(float inMidiNote) {
   return 440.0f * std::pow(2.0f, (inMidiNote - 69.0f) / 12.0f);
 }
 
+float RingDecay(float inSeconds) {
+  constexpr float kFiftyDecibels = 5.7565f;  // ln(10^(50/20))
+  return inSeconds > 0.0f ? kFiftyDecibels / inSeconds : 0.0f;
+}
+
 Samples Struck(const std::vector<Mode>& inModes, float inSeconds) {
   Samples out(CountOf(inSeconds), 0.0f);
   for (const Mode& mode : inModes) {
@@ -129,12 +142,13 @@ Samples Struck(const std::vector<Mode>& inModes, float inSeconds) {
 Samples Bell(float inHz, float inSeconds, float inBrightness) {
   const float b = std::clamp(inBrightness, 0.0f, 1.0f);
   const float ring = 1.5f - b;  // a brighter bell rings its upper partials longer
-  Samples out = Struck({{inHz, 1.0f, 2.5f},
-                        {inHz * 2.0f, 0.5f, 4.0f * ring},
-                        {inHz * 3.0f, 0.3f * b, 6.0f * ring},
-                        {inHz * 4.2f, 0.35f * b, 9.0f * ring},
-                        {inHz * 5.4f, 0.25f * b, 13.0f * ring},
-                        {inHz * 6.8f, 0.15f * b, 18.0f * ring}},
+  const float decay = std::max(2.5f, RingDecay(inSeconds));
+  Samples out = Struck({{inHz, 1.0f, decay},
+                        {inHz * 2.0f, 0.5f, std::max(decay, 1.6f * decay * ring)},
+                        {inHz * 3.0f, 0.3f * b, std::max(decay, 2.4f * decay * ring)},
+                        {inHz * 4.2f, 0.35f * b, std::max(decay, 3.6f * decay * ring)},
+                        {inHz * 5.4f, 0.25f * b, std::max(decay, 5.2f * decay * ring)},
+                        {inHz * 6.8f, 0.15f * b, std::max(decay, 7.2f * decay * ring)}},
                        inSeconds);
   FadeEnds(out, 0.002f, 0.03f);
   return out;
@@ -143,14 +157,18 @@ Samples Bell(float inHz, float inSeconds, float inBrightness) {
 Samples Brass(float inHz, float inSeconds) {
   static const Samples saw = Cycle(NoteHz(88.0f), [](int n) { return 1.0f / n; });
   const int count = CountOf(inSeconds);
-  Samples out = Oscillate(saw, count, [&](float t) { return inHz * Vibrato(t, 0.004f); });
-  // The tone opens up just after the attack and settles a little darker, as a horn's does.
-  float low1 = 0.0f, low2 = 0.0f;
+  Samples out = Oscillate(saw, count, WithVibrato(inHz, 0.004f));
+  // The tone opens up just after the attack and settles a little darker, as a horn's does. The filter follows
+  // the bloom every few samples: it moves far too slowly for the difference to be heard.
+  constexpr int kControlStep = 16;
+  float low1 = 0.0f, low2 = 0.0f, a = 0.0f;
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / cRate;
-    const float bloom = std::min(t / 0.05f, 1.0f) * (0.6f + 0.4f * std::exp(-8.0f * t));
-    const float cutoff = inHz * (1.0f + 7.0f * bloom);
-    const float a = 1.0f - std::exp(-cTau * std::min(cutoff, 15000.0f) / cRate);
+    if (i % kControlStep == 0) {
+      const float bloom = std::min(t / 0.05f, 1.0f) * (0.6f + 0.4f * std::exp(-8.0f * t));
+      const float cutoff = inHz * (1.0f + 7.0f * bloom);
+      a = 1.0f - std::exp(-cTau * std::min(cutoff, 15000.0f) / cRate);
+    }
     low1 += a * (out[i] - low1);
     low2 += a * (low1 - low2);
     out[i] = low2 * Envelope(t, inSeconds, 0.025f, 0.08f);
@@ -186,7 +204,7 @@ Samples Bass(float inHz, float inSeconds) {
 Samples Lead(float inHz, float inSeconds) {
   static const Samples square = Cycle(NoteHz(96.0f), [](int n) { return n % 2 == 1 ? 1.0f / n : 0.0f; });
   const int count = CountOf(inSeconds);
-  Samples out = Oscillate(square, count, [&](float t) { return inHz * Vibrato(t, 0.006f); });
+  Samples out = Oscillate(square, count, WithVibrato(inHz, 0.006f));
   LowPass(out, 3500.0f);
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / cRate;
@@ -254,9 +272,20 @@ Samples HiHat(uint32_t inSeed) {
 }
 
 Samples Crash(uint32_t inSeed, float inSeconds) {
-  Samples out = Noise(inSeconds, 2.2f, inSeed);
+  Samples out = Noise(inSeconds, std::max(2.2f, RingDecay(inSeconds)), inSeed);
   HighPass(out, 3500.0f);
   FadeEnds(out, 0.002f, 0.2f);
+  return out;
+}
+
+Samples Tom(float inHz) {
+  constexpr float length = 0.4f;
+  Samples out = Struck({{inHz, 1.0f, 14.0f}, {inHz * 1.6f, 0.35f, 24.0f}}, length);
+  Samples skin = Noise(0.05f, 80.0f, static_cast<uint32_t>(inHz));
+  BandPass(skin, 3.0f * inHz, 1.0f);
+  for (size_t i = 0; i < skin.size(); ++i)
+    out[i] += 0.5f * skin[i];
+  FadeEnds(out, 0.001f, 0.03f);
   return out;
 }
 
@@ -292,16 +321,10 @@ void FadeEnds(Samples& ioSamples, float inInSeconds, float inOutSeconds) {
     ioSamples[n - 1 - i] *= static_cast<float>(i) / out;
 }
 
-Track::Track(float inSeconds, bool inLoop) : mSamples(CountOf(inSeconds), 0.0f), mLoop(inLoop) {}
+Track::Track(float inSeconds) : mSamples(CountOf(inSeconds), 0.0f) {}
 
 void Track::Add(float inStartSeconds, const Samples& inSound, float inGain) {
   const size_t start = static_cast<size_t>(CountOf(inStartSeconds));
-  if (mLoop) {
-    if (mSamples.empty()) return;
-    for (size_t i = 0; i < inSound.size(); ++i)
-      mSamples[(start + i) % mSamples.size()] += inGain * inSound[i];
-    return;
-  }
   if (mSamples.size() < start + inSound.size()) mSamples.resize(start + inSound.size(), 0.0f);
   for (size_t i = 0; i < inSound.size(); ++i)
     mSamples[start + i] += inGain * inSound[i];

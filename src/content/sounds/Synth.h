@@ -15,6 +15,10 @@ using Samples = std::vector<float>;
 /// Frequency of a MIDI note number (69 = A4 = 440 Hz).
 float NoteHz(float inMidiNote);
 
+/// The decay (per second) that takes a ring 50 dB down over the given length, so that a sound of that length
+/// has died away before it ends instead of being cut off while it still rings.
+float RingDecay(float inSeconds);
+
 /// One mode of a struck body: frequency (Hz), start amplitude, decay (per second).
 struct Mode {
   float frequency;
@@ -23,7 +27,8 @@ struct Mode {
 };
 /// A struck body ringing in its modes: coins, bells, chimes.
 Samples Struck(const std::vector<Mode>& inModes, float inSeconds);
-/// A tuned bell of the given pitch, brightness 0..1 (how long the upper partials ring).
+/// A tuned bell of the given pitch that rings out within its length, brightness 0..1 (how long the upper
+/// partials ring).
 Samples Bell(float inHz, float inSeconds, float inBrightness = 0.5f);
 /// A brass-like voice: harmonics that open up after the attack, slight vibrato, release at the end.
 Samples Brass(float inHz, float inSeconds);
@@ -37,11 +42,12 @@ Samples Lead(float inHz, float inSeconds);
 Samples Pad(float inHz, float inSeconds);
 /// A tone gliding from one frequency to another (exponentially), sawtooth-rich, with the given decay.
 Samples Glide(float inFromHz, float inToHz, float inSeconds, float inDecay);
-/// A kick drum, a snare drum, a closed hi-hat, a crash cymbal.
+/// A kick drum, a snare drum, a closed hi-hat, a crash cymbal that dies away within its length, a tom.
 Samples Kick();
 Samples Snare(uint32_t inSeed);
 Samples HiHat(uint32_t inSeed);
 Samples Crash(uint32_t inSeed, float inSeconds);
+Samples Tom(float inHz);
 /// White noise under an exponential decay (per second), from a fixed seed.
 Samples Noise(float inSeconds, float inDecay, uint32_t inSeed);
 
@@ -52,11 +58,10 @@ void HighPass(Samples& ioSamples, float inCutoffHz);
 /// Short fades at both ends so that a clip never starts or stops with a click.
 void FadeEnds(Samples& ioSamples, float inInSeconds, float inOutSeconds);
 
-/// Mixes sounds at their start times. A looping track wraps what rings past its end onto its start, so that
-/// the loop's ends join without a seam.
+/// Mixes sounds at their start times; it grows to hold whatever rings past its length.
 class Track {
  public:
-  Track(float inSeconds, bool inLoop = false);
+  explicit Track(float inSeconds);
   void Add(float inStartSeconds, const Samples& inSound, float inGain = 1.0f);
   /// Scales so that the loudest sample has the given magnitude.
   void Normalize(float inPeak);
@@ -64,7 +69,6 @@ class Track {
 
  private:
   Samples mSamples;
-  bool mLoop;
 };
 
 }  // namespace velmora::synth

@@ -15,8 +15,8 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/TextLayout.h"
+#include "platform/UiInput.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/UiInput.h"
 
 namespace velmora {
 

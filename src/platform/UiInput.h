@@ -14,6 +14,11 @@ class Scene;
 /// The objects that carry UI in drawing order, the order they were made in (what is made later lies on top);
 /// hidden objects and everything under them are left out.
 std::vector<const Object*> UiDrawOrder(const Scene& inScene);
+/// The element a touch at a canvas point lands on: the top-most shown one that takes clicks, where a text
+/// that is not part of a control lets the touch through to what lies under it. Null when none takes it.
+const Object* TouchedElement(const Scene& inScene, Vec2 inPoint);
+/// The control a touch at a canvas point works: the one the touched element is, or is part of; or null.
+Object* ControlAt(const Scene& inScene, Vec2 inPoint);
 
 /// Turns finger presses, drags and releases on the canvas into the controls' actions, the way a phone's UI
 /// does. The top-most element under the finger decides: a button (or a text or picture on a button) is

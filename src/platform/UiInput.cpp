@@ -1,4 +1,4 @@
-#include "platform/ui/UiInput.h"
+#include "platform/UiInput.h"
 
 #include <algorithm>
 
@@ -22,19 +22,23 @@ Object* ControlOf(const Object& inObject) {
   return nullptr;
 }
 
-Object* ControlAt(const Scene& inScene, Vec2 inPoint) {
+}  // namespace
+
+const Object* TouchedElement(const Scene& inScene, Vec2 inPoint) {
   const std::vector<const Object*> order = UiDrawOrder(inScene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Object& object = **it;
     const UiElement& ui = *object.GetUi();
     if (!ui.raycastTarget || !ui.rect.Contains(inPoint)) continue;
-    if (Object* control = ControlOf(object)) return control;
-    if (ui.kind != UiKind::Text) return nullptr;
+    if (ui.kind != UiKind::Text || ControlOf(object) != nullptr) return &object;
   }
   return nullptr;
 }
 
-}  // namespace
+Object* ControlAt(const Scene& inScene, Vec2 inPoint) {
+  const Object* touched = TouchedElement(inScene, inPoint);
+  return touched != nullptr ? ControlOf(*touched) : nullptr;
+}
 
 std::vector<const Object*> UiDrawOrder(const Scene& inScene) {
   std::vector<const Object*> order;

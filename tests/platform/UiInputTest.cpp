@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/Engine.h"
-#include "platform/ui/UiInput.h"
+#include "platform/UiInput.h"
 #include "support/TestEngine.h"
 
 namespace velmora {
