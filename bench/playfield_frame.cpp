@@ -2,20 +2,35 @@
 // by side with the straightforward way to simulate the same pieces: a plain Bullet world with Bullet's stock
 // cylinders, default settings and 2 substeps per 1/60 s frame, on the same moving pusher.
 //
-// Both worlds start from the same seeded pile, settle for 10 s and are then measured for 30 s. Pieces that
-// leave the field (into the pocket, off the sides) are dropped back in along the shooter's strip, so the
-// count stays N. A heap of 600 on a field that holds about 300 is restless, and how restless depends on how
-// it fell, so the game scene runs from six seeds (the second argument), twelve at 600. Reported per run:
-// median and 95th-percentile milliseconds per frame, pieces that went through the floor, a wall or the pusher
-// ("bad"), pieces awake, frozen and riding the pusher frozen, resident memory.
-#include <benchmark/benchmark.h>
+// Each pile (a piece count and a seed) starts from the same seeded heap in both worlds, settles for 10 s and
+// is then measured: 30 s in the game scene, 5 s in the stock world (which costs some 20 to 40 times as much
+// a frame, and whose median per pile steadies well within that). Pieces that leave the field (into the
+// pocket, off the sides) are dropped back in along the shooter's strip, so the count stays N. A heap of 600
+// on a field that holds about 300 is restless, and how restless depends on how it fell, so every count runs
+// on many seeds. Piles run as parallel processes (--jobs), each timed by its own thread's CPU clock beside
+// the wall clock: on a loaded machine the CPU figures hold where wall time does not.
+//
+//   bench_playfield_frame [--pieces 300,600,1000] [--seeds 1-48] [--jobs 8] [--world both|game|stock]
+//                         [--frames 1800] [--stock-frames 300] [--piles]
+//
+// Reported per count: the piles' medians (min / median / max), all frames' distribution (median, p90, p99,
+// max) of CPU and of wall time, pieces awake, the ratio of each pile's median to the stock world's on the
+// same pile, and the pieces that went through the floor, a wall or the pusher ("bad": a centre inside a
+// floor, wall or pusher box, or below the floor under its solid part). With --piles, a row per pile with
+// what woke its frozen pieces.
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <set>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -35,7 +50,9 @@ using namespace velmora::playfield;
 
 constexpr float kFrame = kFrameTime;
 constexpr int kSettleFrames = 600;
-constexpr int kMeasureFrames = 1800;
+constexpr size_t kWakeCauses = static_cast<size_t>(WakeCause::Count);
+constexpr const char* kWakeNames[kWakeCauses] = {"met",    "struck", "pressed", "undercut",
+                                                 "pushed", "forced", "bared"};
 
 struct Pose {
   Vec3 position;
@@ -87,25 +104,6 @@ Vec3 DropPoint(SeededRandom& ioRandom) {
   return kShooterPosition + Vec3(across, 0.0f, 0.0f);
 }
 
-double Median(std::vector<double> inValues) {
-  std::sort(inValues.begin(), inValues.end());
-  return inValues[inValues.size() / 2];
-}
-
-double Percentile95(std::vector<double> inValues) {
-  std::sort(inValues.begin(), inValues.end());
-  return inValues[inValues.size() * 95 / 100];
-}
-
-double StatusMegabytes(const char* inField) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(inField, 0) == 0) return std::stod(line.substr(std::string(inField).size())) / 1024.0;
-  }
-  return 0.0;
-}
-
 // A piece outside the cabinet (flung over the pocket's lip) is out of the game: it is counted and put back.
 bool Escaped(const Vec3& inPosition) {
   const Vec3 slack(0.1f, 0.1f, 0.1f);
@@ -113,20 +111,55 @@ bool Escaped(const Vec3& inPosition) {
          glm::any(glm::greaterThan(inPosition, kCabinetMax + slack));
 }
 
-using bench::Box;
-using bench::InsideAny;
-using bench::SceneBoxes;
+// Below the floor under its solid part: a piece there fell through it (onto the catch tray or whatever lies
+// below), where one that fell through the start hole, over the front edge or off the open sides did not.
+bool UnderFloor(const Vec3& inPosition) {
+  const float x = inPosition.x;
+  const float z = inPosition.z;
+  const bool overFloor = std::abs(x) < kFieldHalfWidth - kCoinRadius && z > kFrontEdgeZ + kCoinRadius &&
+                         z < kBackZ && (z > kSideDropZ || std::abs(x) < kFieldHalfWidth - 2.0f * kCoinRadius);
+  const bool overHole = x > kStartHoleMinX - kCoinRadius && x < kStartHoleMaxX + kCoinRadius &&
+                        z > kStartHoleFrontZ - kCoinRadius && z < kStartHoleBackZ + kCoinRadius;
+  return inPosition.y < kFloorBottom && overFloor && !overHole;
+}
 
-void Report(benchmark::State& ioState, const std::vector<double>& inTimes, size_t inBad, int inEscaped,
-            double inAwake, double inFrozen) {
-  ioState.counters["median_ms"] = Median(inTimes);
-  ioState.counters["p95_ms"] = Percentile95(inTimes);
-  ioState.counters["bad"] = static_cast<double>(inBad);
-  ioState.counters["escaped"] = inEscaped;
-  ioState.counters["awake"] = inAwake;
-  ioState.counters["frozen"] = inFrozen;
-  ioState.counters["rss_mb"] = StatusMegabytes("VmRSS:");
-  ioState.counters["peak_rss_mb"] = StatusMegabytes("VmHWM:");
+bool Bad(const std::vector<bench::Box>& inBoxes, const Vec3& inPosition) {
+  return UnderFloor(inPosition) ||
+         bench::InsideAny(inBoxes, btVector3(inPosition.x, inPosition.y, inPosition.z));
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+/// What one frame cost, by the thread's CPU clock and by the wall clock.
+struct FrameCost {
+  double cpu = 0.0;
+  double wall = 0.0;
+  int awake = 0;
+};
+
+/// One pile in one world, measured.
+struct PileRun {
+  std::vector<FrameCost> frames;
+  int bad = 0;
+  int escaped = 0;
+  std::array<int, kWakeCauses> wakes{};  ///< frozen pieces woken while measured
+};
+
+template <class Step>
+FrameCost Timed(Step&& inStep) {
+  const double cpu = ThreadCpuMs();
+  const double wall = WallMs();
+  inStep();
+  return {ThreadCpuMs() - cpu, WallMs() - wall, 0};
 }
 
 EngineServices WithPhysics(HeadlessServices& ioServices, bool inPhysics) {
@@ -147,30 +180,31 @@ struct GameRun {
     coin = scene->FindComponent<Shooter>()->coinTemplate;
     for (const Pose& seed : PileSeeds(inCount, drops))
       pieces.push_back(scene->Instantiate(*coin, seed.position, seed.rotation).GetHandle());
+    badNow.assign(pieces.size(), false);
   }
 
-  /// One timed frame, then pieces taken by the pockets are dropped back in.
-  double Frame() {
-    const auto start = std::chrono::steady_clock::now();
-    engine.StepFrame(kFrame);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const std::vector<Box> boxes = SceneBoxes(*scene);
-    for (ObjectHandle& handle : pieces) {
-      Object* piece = scene->Resolve(handle);
-      if (piece != nullptr && Escaped(piece->GetWorldPosition())) {
-        ++escaped;
+  /// One timed frame, then pieces taken by the pockets, escaped or gone through the floor are dropped back
+  /// in.
+  FrameCost Frame() {
+    FrameCost cost = Timed([&] { engine.StepFrame(kFrame); });
+    const std::vector<bench::Box> boxes = bench::SceneBoxes(*scene);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      Object* piece = scene->Resolve(pieces[i]);
+      if (piece != nullptr && !badNow[i] && Bad(boxes, piece->GetWorldPosition())) {
+        badNow[i] = true;
+        ++bad;
+      }
+      if (piece != nullptr && (Escaped(piece->GetWorldPosition()) || UnderFloor(piece->GetWorldPosition()))) {
+        escaped += Escaped(piece->GetWorldPosition()) ? 1 : 0;
         scene->Destroy(*piece);
         piece = nullptr;
       }
       if (piece == nullptr) {
-        handle = scene->Instantiate(*coin, DropPoint(drops), kIdentityRotation).GetHandle();
-        continue;
+        pieces[i] = scene->Instantiate(*coin, DropPoint(drops), kIdentityRotation).GetHandle();
+        badNow[i] = false;
       }
-      const Vec3 p = piece->GetWorldPosition();
-      if (InsideAny(boxes, btVector3(p.x, p.y, p.z))) bad.insert(handle.index);
     }
-    return ms;
+    return cost;
   }
 
   Options options;
@@ -180,93 +214,349 @@ struct GameRun {
   TemplateRef coin;
   SeededRandom drops;
   std::vector<ObjectHandle> pieces;
-  std::set<uint32_t> bad;
+  std::vector<bool> badNow;  ///< by slot: its piece went bad and was counted
+  int bad = 0;
   int escaped = 0;
 };
 
-void BM_GameScene(benchmark::State& ioState) {
-  GameRun run(static_cast<int>(ioState.range(0)), true, static_cast<uint64_t>(ioState.range(1)));
+PileRun RunGame(int inPieces, int inSeed, int inFrames) {
+  GameRun run(inPieces, true, static_cast<uint64_t>(inSeed));
   for (int i = 0; i < kSettleFrames; ++i)
     run.Frame();
-  run.bad.clear();
+  run.bad = 0;
   run.escaped = 0;
-  std::vector<double> times;
-  double awake = 0.0;
-  double frozen = 0.0;
-  double riding = 0.0;
-  for (auto _ : ioState) {
-    times.push_back(run.Frame());
-    const BulletStats stats = GetBulletStats(run.scene->GetPhysics());
-    awake += stats.awake;
-    frozen += stats.frozen;
-    riding += stats.riding;
+  const BulletStats settled = GetBulletStats(run.scene->GetPhysics());
+  PileRun result;
+  for (int i = 0; i < inFrames; ++i) {
+    result.frames.push_back(run.Frame());
+    result.frames.back().awake = GetBulletStats(run.scene->GetPhysics()).awake;
   }
-  const auto frames = static_cast<double>(times.size());
-  Report(ioState, times, run.bad.size(), run.escaped, awake / frames, frozen / frames);
-  ioState.counters["riding"] = riding / frames;
+  const BulletStats measured = GetBulletStats(run.scene->GetPhysics());
+  for (size_t c = 0; c < kWakeCauses; ++c)
+    result.wakes[c] = measured.wakes[c] - settled.wakes[c];
+  result.bad = run.bad;
+  result.escaped = run.escaped;
+  return result;
 }
 
-void BM_StockBullet(benchmark::State& ioState) {
-  // The game scene only lends its bodies; it is never stepped.
-  GameRun layout(static_cast<int>(ioState.range(0)), false, 1);
+PileRun RunStock(int inPieces, int inSeed, int inFrames) {
+  // The game scene only lends its bodies and its seeded pile; it is never stepped.
+  GameRun layout(inPieces, false, static_cast<uint64_t>(inSeed));
   Scene& scene = *layout.scene;
   Object& table = scene.FindComponent<Pusher>()->GetObject();
   const Pusher& pusher = *table.GetComponent<Pusher>();
   const Vec3 rest = table.GetWorldPosition();
   bench::StockWorld world(scene);
-  SeededRandom drops(7);
+  SeededRandom drops(static_cast<uint64_t>(inSeed) + 1000);
   double time = 0.0;
-  std::set<const btRigidBody*> bad;
-  int escaped = 0;
+  PileRun result;
+  std::map<const btRigidBody*, bool> badNow;
   auto frame = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    world.StepFrame([&](Object& inObject, btTransform& ioPose) {
-      if (&inObject == &table)
-        ioPose.setOrigin(
-            {rest.x, rest.y, rest.z + pusher.amplitude * std::sin(static_cast<float>(time) * pusher.speed)});
+    FrameCost cost = Timed([&] {
+      world.StepFrame([&](Object& inObject, btTransform& ioPose) {
+        if (&inObject == &table)
+          ioPose.setOrigin({rest.x, rest.y,
+                            rest.z + pusher.amplitude * std::sin(static_cast<float>(time) * pusher.speed)});
+      });
     });
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     time += kFrame;
-    const std::vector<Box> boxes = world.Boxes();
+    const std::vector<bench::Box> boxes = world.Boxes();
     world.ForEachPiece([&](Object&, btRigidBody& ioBody) {
       const btVector3 p = ioBody.getWorldTransform().getOrigin();
-      if (InsideAny(boxes, p)) bad.insert(&ioBody);
+      const Vec3 at(p.x(), p.y(), p.z());
+      if (!badNow[&ioBody] && Bad(boxes, at)) {
+        badNow[&ioBody] = true;
+        ++result.bad;
+      }
       // The game's pockets, side drops and start bin take what falls below the floor.
-      const bool escapedNow = Escaped({p.x(), p.y(), p.z()});
-      escaped += escapedNow ? 1 : 0;
-      if (escapedNow || p.y() < kDropTop) {
+      result.escaped += Escaped(at) ? 1 : 0;
+      if (Escaped(at) || p.y() < kDropTop) {
         const Vec3 drop = DropPoint(drops);
         bench::StockWorld::PutBack(ioBody, {drop.x, drop.y, drop.z});
+        badNow[&ioBody] = false;
       }
     });
-    return ms;
+    cost.awake = world.CountAwake();
+    return cost;
   };
   for (int i = 0; i < kSettleFrames; ++i)
     frame();
-  bad.clear();
-  escaped = 0;
-  double awake = 0.0;
-  std::vector<double> times;
-  for (auto _ : ioState) {
-    times.push_back(frame());
-    awake += world.CountAwake();
-  }
-  Report(ioState, times, bad.size(), escaped, awake / static_cast<double>(times.size()), 0.0);
+  result.bad = 0;
+  result.escaped = 0;
+  for (int i = 0; i < inFrames; ++i)
+    result.frames.push_back(frame());
+  return result;
 }
 
-BENCHMARK(BM_GameScene)
-    ->ArgsProduct({{300, 1000}, {1, 2, 3, 4, 5, 6}})
-    ->ArgsProduct({{600}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
-    ->Iterations(kMeasureFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockBullet)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1000)
-    ->Iterations(kMeasureFrames)
-    ->Unit(benchmark::kMillisecond);
+struct Job {
+  int pieces = 0;
+  int seed = 0;
+  bool stock = false;
+  int frames = 0;
+  PileRun result;
+};
+
+// A child process runs one pile and writes its result to a scratch file the parent reads back.
+void WriteRun(std::FILE* ioFile, const PileRun& inRun) {
+  const size_t count = inRun.frames.size();
+  std::fwrite(&count, sizeof count, 1, ioFile);
+  std::fwrite(inRun.frames.data(), sizeof(FrameCost), count, ioFile);
+  std::fwrite(&inRun.bad, sizeof inRun.bad, 1, ioFile);
+  std::fwrite(&inRun.escaped, sizeof inRun.escaped, 1, ioFile);
+  std::fwrite(inRun.wakes.data(), sizeof(int), kWakeCauses, ioFile);
+  std::fflush(ioFile);
+}
+
+bool ReadRun(std::FILE* ioFile, PileRun& outRun) {
+  std::rewind(ioFile);
+  size_t count = 0;
+  if (std::fread(&count, sizeof count, 1, ioFile) != 1) return false;
+  outRun.frames.resize(count);
+  return std::fread(outRun.frames.data(), sizeof(FrameCost), count, ioFile) == count &&
+         std::fread(&outRun.bad, sizeof outRun.bad, 1, ioFile) == 1 &&
+         std::fread(&outRun.escaped, sizeof outRun.escaped, 1, ioFile) == 1 &&
+         std::fread(outRun.wakes.data(), sizeof(int), kWakeCauses, ioFile) == kWakeCauses;
+}
+
+/// Runs the jobs, at most inParallel at a time, each in a process of its own (a pile's cost must not depend
+/// on what ran before it in the same process). False if a child failed.
+bool RunAll(std::vector<Job>& ioJobs, int inParallel) {
+  struct Running {
+    size_t job = 0;
+    std::FILE* file = nullptr;
+  };
+  std::map<pid_t, Running> running;
+  size_t next = 0;
+  bool ok = true;
+  while (next < ioJobs.size() || !running.empty()) {
+    if (next < ioJobs.size() && static_cast<int>(running.size()) < inParallel) {
+      std::FILE* file = std::tmpfile();
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        const Job& job = ioJobs[next];
+        WriteRun(file, job.stock ? RunStock(job.pieces, job.seed, job.frames)
+                                 : RunGame(job.pieces, job.seed, job.frames));
+        _exit(0);
+      }
+      running[child] = {next++, file};
+      continue;
+    }
+    int status = 0;
+    const pid_t done = wait(&status);
+    auto found = running.find(done);
+    if (found == running.end()) continue;
+    Job& job = ioJobs[found->second.job];
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ReadRun(found->second.file, job.result)) {
+      std::fprintf(stderr, "pile %d/%d (%s) failed\n", job.pieces, job.seed, job.stock ? "stock" : "game");
+      ok = false;
+    }
+    std::fclose(found->second.file);
+    running.erase(found);
+    std::fprintf(stderr, ".");
+  }
+  std::fprintf(stderr, "\n");
+  return ok;
+}
+
+double Quantile(std::vector<double> inValues, double inQuantile) {
+  if (inValues.empty()) return 0.0;
+  std::sort(inValues.begin(), inValues.end());
+  const auto index = static_cast<size_t>(inQuantile * static_cast<double>(inValues.size() - 1) + 0.5);
+  return inValues[index];
+}
+
+/// Median, p90, p99 and max of a set of values.
+struct Spread {
+  double median = 0.0;
+  double p90 = 0.0;
+  double p99 = 0.0;
+  double max = 0.0;
+};
+
+Spread SpreadOf(const std::vector<double>& inValues) {
+  return {Quantile(inValues, 0.5), Quantile(inValues, 0.9), Quantile(inValues, 0.99),
+          Quantile(inValues, 1.0)};
+}
+
+template <class Field>
+std::vector<double> Column(const PileRun& inRun, Field inField) {
+  std::vector<double> values;
+  for (const FrameCost& frame : inRun.frames)
+    values.push_back(static_cast<double>(frame.*inField));
+  return values;
+}
+
+double Mean(const std::vector<double>& inValues) {
+  double sum = 0.0;
+  for (double value : inValues)
+    sum += value;
+  return inValues.empty() ? 0.0 : sum / static_cast<double>(inValues.size());
+}
+
+std::string Range(const std::vector<double>& inValues, const char* inFormat) {
+  char text[96];
+  const std::string format = std::string(inFormat) + " / " + inFormat + " / " + inFormat;
+  std::snprintf(text, sizeof text, format.c_str(), Quantile(inValues, 0.0), Quantile(inValues, 0.5),
+                Quantile(inValues, 1.0));
+  return text;
+}
+
+std::string SpreadText(const Spread& inSpread) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f / %.2f", inSpread.median, inSpread.p90, inSpread.p99,
+                inSpread.max);
+  return text;
+}
+
+void PrintPiles(const std::vector<const Job*>& inGame, const std::map<int, const Job*>& inStock) {
+  std::printf("\n| pieces | seed | CPU median / p90 / p99 / max ms | wall median | awake | ÷ stock | bad |");
+  for (const char* name : kWakeNames)
+    std::printf(" %s |", name);
+  std::printf("\n|---|---|---|---|---|---|---|");
+  for (size_t c = 0; c < kWakeCauses; ++c)
+    std::printf("---|");
+  std::printf("\n");
+  for (const Job* job : inGame) {
+    const double median = Quantile(Column(job->result, &FrameCost::cpu), 0.5);
+    const auto stock = inStock.find(job->seed);
+    const double ratio =
+        stock != inStock.end() ? median / Quantile(Column(stock->second->result, &FrameCost::cpu), 0.5) : 0.0;
+    std::printf("| %d | %d | %s | %.2f | %.0f | %.3f | %d |", job->pieces, job->seed,
+                SpreadText(SpreadOf(Column(job->result, &FrameCost::cpu))).c_str(),
+                Quantile(Column(job->result, &FrameCost::wall), 0.5),
+                Mean(Column(job->result, &FrameCost::awake)), ratio, job->result.bad);
+    for (int wakes : job->result.wakes)
+      std::printf(" %d |", wakes);
+    std::printf("\n");
+  }
+}
+
+/// The table of one piece count over its piles.
+void PrintCount(int inPieces, const std::vector<Job>& inJobs, bool inPiles) {
+  std::vector<const Job*> game;
+  std::map<int, const Job*> stock;
+  for (const Job& job : inJobs) {
+    if (job.pieces != inPieces) continue;
+    if (job.stock)
+      stock[job.seed] = &job;
+    else
+      game.push_back(&job);
+  }
+  auto summary = [&](const char* inWorld, const std::vector<const Job*>& inRuns) {
+    if (inRuns.empty()) return;
+    std::vector<double> medians;
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    std::vector<double> awake;
+    int bad = 0;
+    int escaped = 0;
+    int above3 = 0;
+    for (const Job* job : inRuns) {
+      const std::vector<double> pileCpu = Column(job->result, &FrameCost::cpu);
+      medians.push_back(Quantile(pileCpu, 0.5));
+      above3 += medians.back() > 3.0 ? 1 : 0;
+      cpu.insert(cpu.end(), pileCpu.begin(), pileCpu.end());
+      const std::vector<double> pileWall = Column(job->result, &FrameCost::wall);
+      wall.insert(wall.end(), pileWall.begin(), pileWall.end());
+      awake.push_back(Mean(Column(job->result, &FrameCost::awake)));
+      bad += job->result.bad;
+      escaped += job->result.escaped;
+    }
+    std::printf("| %d | %s | %zu | %s | %d | %s | %s | %s | %d | %d |\n", inPieces, inWorld, inRuns.size(),
+                Range(medians, "%.2f").c_str(), above3, SpreadText(SpreadOf(cpu)).c_str(),
+                SpreadText(SpreadOf(wall)).c_str(), Range(awake, "%.0f").c_str(), bad, escaped);
+  };
+  summary("game", game);
+  std::vector<const Job*> stockRuns;
+  for (const auto& [seed, job] : stock)
+    stockRuns.push_back(job);
+  summary("stock", stockRuns);
+  std::vector<double> ratios;
+  for (const Job* job : game) {
+    const auto found = stock.find(job->seed);
+    if (found == stock.end()) continue;
+    ratios.push_back(Quantile(Column(job->result, &FrameCost::cpu), 0.5) /
+                     Quantile(Column(found->second->result, &FrameCost::cpu), 0.5));
+  }
+  if (!ratios.empty())
+    std::printf("| %d | game ÷ stock, per pile's CPU median: %s |\n", inPieces,
+                Range(ratios, "%.3f").c_str());
+  if (inPiles) PrintPiles(game, stock);
+}
+
+std::vector<int> ParseList(const std::string& inText) {
+  std::vector<int> values;
+  size_t start = 0;
+  while (start <= inText.size()) {
+    const size_t end = std::min(inText.find(',', start), inText.size());
+    const std::string part = inText.substr(start, end - start);
+    const size_t dash = part.find('-');
+    if (dash != std::string::npos) {
+      for (int value = std::stoi(part.substr(0, dash)); value <= std::stoi(part.substr(dash + 1)); ++value)
+        values.push_back(value);
+    } else if (!part.empty()) {
+      values.push_back(std::stoi(part));
+    }
+    start = end + 1;
+  }
+  return values;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int inArgc, char** inArgv) {
+  std::vector<int> counts{300, 600, 1000};
+  std::vector<int> seeds = ParseList("1-48");
+  int parallel = 8;
+  int frames = 1800;
+  int stockFrames = 300;
+  std::string world = "both";
+  bool piles = false;
+  for (int i = 1; i < inArgc; ++i) {
+    const std::string option = inArgv[i];
+    const bool hasValue = i + 1 < inArgc;
+    if (option == "--piles") {
+      piles = true;
+    } else if (option == "--pieces" && hasValue) {
+      counts = ParseList(inArgv[++i]);
+    } else if (option == "--seeds" && hasValue) {
+      seeds = ParseList(inArgv[++i]);
+    } else if (option == "--jobs" && hasValue) {
+      parallel = std::max(1, std::atoi(inArgv[++i]));
+    } else if (option == "--frames" && hasValue) {
+      frames = std::max(1, std::atoi(inArgv[++i]));
+    } else if (option == "--stock-frames" && hasValue) {
+      stockFrames = std::max(1, std::atoi(inArgv[++i]));
+    } else if (option == "--world" && hasValue) {
+      world = inArgv[++i];
+    } else {
+      std::fprintf(stderr,
+                   "usage: bench_playfield_frame [--pieces 300,600,1000] [--seeds 1-48] [--jobs 8] "
+                   "[--world both|game|stock] [--frames 1800] [--stock-frames 300] [--piles]\n");
+      return 2;
+    }
+  }
+  std::vector<Job> jobs;
+  // The stock world's piles are the long ones: started first, they do not trail at the end.
+  for (bool stock : {true, false}) {
+    if ((stock && world == "game") || (!stock && world == "stock")) continue;
+    for (int count : counts) {
+      for (int seed : seeds)
+        jobs.push_back({count, seed, stock, stock ? stockFrames : frames, {}});
+    }
+  }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& inA, const Job& inB) {
+    return inA.stock > inB.stock || (inA.stock == inB.stock && inA.pieces > inB.pieces);
+  });
+  const bool ok = RunAll(jobs, parallel);
+  std::printf(
+      "| pieces | world | piles | per-pile CPU median: min / median / max ms | piles above 3 ms | all "
+      "frames' CPU: "
+      "median / p90 / p99 / max ms | all frames' wall: median / p90 / p99 / max ms | awake, per-pile mean: "
+      "min / "
+      "median / max | bad | escaped |\n|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int count : counts)
+    PrintCount(count, jobs, piles);
+  return ok ? 0 : 1;
+}

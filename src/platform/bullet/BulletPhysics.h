@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/Physics.h"
@@ -10,6 +11,18 @@ namespace velmora {
 /// substeps. Shape sizes are in world units; the object's scale does not change its body.
 std::unique_ptr<PhysicsWorld> MakeBulletPhysics();
 
+/// What woke a frozen piece.
+enum class WakeCause {
+  Met,       ///< a held body that does not move with it reached it (the pusher, a rider, a wall it rode into)
+  Struck,    ///< a body came at it fast
+  Pressed,   ///< a body pressed into it deep
+  Undercut,  ///< what it lay on moved under it
+  Pushed,    ///< the solver held it against a sideways push beyond its friction
+  Forced,    ///< a force or torque was added to it
+  Bared,     ///< a body it touched or rode was removed
+  Count
+};
+
 /// Counts of a Bullet world's dynamic bodies, for benchmarks and tuning.
 struct BulletStats {
   int pieces = 0;
@@ -18,6 +31,8 @@ struct BulletStats {
   int riding = 0;     ///< of those, the pieces carried along by a kinematic body they rest on
   int manifolds = 0;  ///< pairs Bullet tracks: bounds that overlap
   int touching = 0;   ///< of those, the pairs with contact points
+  /// Frozen pieces woken since the world was made, by cause.
+  std::array<int, static_cast<size_t>(WakeCause::Count)> wakes{};
 };
 
 /// The counts of a world made by MakeBulletPhysics; zeros for any other world.

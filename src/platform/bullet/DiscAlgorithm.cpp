@@ -91,20 +91,12 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                          !inBody1->getCollisionObject()->hasContactResponse();
     if (!mShared && mMeasured && !sensing && Calm(*inBody0) && Calm(*inBody1) &&
         Near(relative, mLastRelative)) {
-      if (mManifold == nullptr) return;
-      // The pair may have turned as one: its shared normal turns with the disc.
-      const btVector3 normal = discWrap.getWorldTransform().getBasis() * mLocalNormal;
-      for (int i = 0; i < mManifold->getNumContacts(); ++i)
-        mManifold->getContactPoint(i).m_normalWorldOnB = normal;
-      ioResult->setPersistentManifold(mManifold);
-      ioResult->refreshContactPoints();
+      KeepContact(discWrap, *ioResult);
       return;
     }
     mLastRelative = relative;
-    const Disc disc = MakeDisc(discWrap);
     DiscContact contact;
-    const ContactResult result = mDiscDisc ? CollideDiscs(disc, MakeDisc(otherWrap), kContactReach, contact)
-                                           : CollideDiscBox(disc, MakeBox(otherWrap), kContactReach, contact);
+    const ContactResult result = Measure(discWrap, otherWrap, contact);
     mMeasured = result != ContactResult::TooDeep;
 
     // Most pairs of a pile only share bounds. Their manifold goes, so that Bullet's islands and solver never
@@ -126,48 +118,11 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     for (int i = 0; i < oldCount; ++i)
       old[i] = mManifold->getContactPoint(i);
     if (!mShared) mManifold->clearManifold();
-
-    if (result == ContactResult::TooDeep) {
-      // Cores overlap only after a hard hit; Bullet's general algorithm finds the way out.
-      btVoronoiSimplexSolver simplex;
-      btGjkEpaPenetrationDepthSolver penetration;
-      btGjkPairDetector detector(static_cast<const btConvexShape*>(inBody0->getCollisionShape()),
-                                 static_cast<const btConvexShape*>(inBody1->getCollisionShape()), &simplex,
-                                 &penetration);
-      btGjkPairDetector::ClosestPointInput input;
-      input.m_transformA = inBody0->getWorldTransform();
-      input.m_transformB = inBody1->getWorldTransform();
-      detector.getClosestPoints(input, *ioResult, inInfo.m_debugDraw);
-    } else {
-      for (int i = 0; i < contact.count; ++i) {
-        if (mBoxFirst) {
-          // The contact was found with the disc as A; Bullet's pair has the box first.
-          const btVector3 onDisc = contact.pointsOnB[i] + contact.normalOnB * contact.distances[i];
-          ioResult->addContactPoint(-contact.normalOnB, onDisc, contact.distances[i]);
-        } else {
-          ioResult->addContactPoint(contact.normalOnB, contact.pointsOnB[i], contact.distances[i]);
-        }
-      }
-    }
-
-    for (int i = 0; i < mManifold->getNumContacts() && oldCount > 0; ++i) {
-      btManifoldPoint& point = mManifold->getContactPoint(i);
-      int nearest = -1;
-      btScalar nearestDistance2 = kWarmStartReach * kWarmStartReach;
-      for (int k = 0; k < oldCount; ++k) {
-        const btScalar distance2 = (old[k].m_localPointA - point.m_localPointA).length2();
-        if (distance2 < nearestDistance2 && old[k].m_normalWorldOnB.dot(point.m_normalWorldOnB) > 0.9f) {
-          nearestDistance2 = distance2;
-          nearest = k;
-        }
-      }
-      if (nearest < 0) continue;
-      point.m_appliedImpulse = old[nearest].m_appliedImpulse;
-      point.m_appliedImpulseLateral1 = old[nearest].m_appliedImpulseLateral1;
-      point.m_appliedImpulseLateral2 = old[nearest].m_appliedImpulseLateral2;
-      point.m_prevRHS = old[nearest].m_prevRHS;
-      point.m_lifeTime = old[nearest].m_lifeTime + 1;
-    }
+    if (result == ContactResult::TooDeep)
+      FindPenetration(*inBody0, *inBody1, inInfo, *ioResult);
+    else
+      AddPoints(contact, *ioResult);
+    CarryImpulses(old, oldCount);
     if (mManifold->getNumContacts() > 0)
       mLocalNormal = discWrap.getWorldTransform().getBasis().transpose() *
                      mManifold->getContactPoint(0).m_normalWorldOnB;
@@ -183,6 +138,73 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  /// Brings the kept points of a pair that has not moved against itself up to date.
+  void KeepContact(const btCollisionObjectWrapper& inDiscWrap, btManifoldResult& ioResult) {
+    if (mManifold == nullptr) return;
+    // The pair may have turned as one: its shared normal turns with the disc.
+    const btVector3 normal = inDiscWrap.getWorldTransform().getBasis() * mLocalNormal;
+    for (int i = 0; i < mManifold->getNumContacts(); ++i)
+      mManifold->getContactPoint(i).m_normalWorldOnB = normal;
+    ioResult.setPersistentManifold(mManifold);
+    ioResult.refreshContactPoints();
+  }
+
+  ContactResult Measure(const btCollisionObjectWrapper& inDiscWrap,
+                        const btCollisionObjectWrapper& inOtherWrap, DiscContact& outContact) const {
+    const Disc disc = MakeDisc(inDiscWrap);
+    return mDiscDisc ? CollideDiscs(disc, MakeDisc(inOtherWrap), kContactReach, outContact)
+                     : CollideDiscBox(disc, MakeBox(inOtherWrap), kContactReach, outContact);
+  }
+
+  /// Cores overlap only after a hard hit; Bullet's general algorithm finds the way out.
+  static void FindPenetration(const btCollisionObjectWrapper& inBody0,
+                              const btCollisionObjectWrapper& inBody1, const btDispatcherInfo& inInfo,
+                              btManifoldResult& ioResult) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btGjkPairDetector detector(static_cast<const btConvexShape*>(inBody0.getCollisionShape()),
+                               static_cast<const btConvexShape*>(inBody1.getCollisionShape()), &simplex,
+                               &penetration);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = inBody0.getWorldTransform();
+    input.m_transformB = inBody1.getWorldTransform();
+    detector.getClosestPoints(input, ioResult, inInfo.m_debugDraw);
+  }
+
+  void AddPoints(const DiscContact& inContact, btManifoldResult& ioResult) const {
+    for (int i = 0; i < inContact.count; ++i) {
+      if (mBoxFirst) {
+        // The contact was found with the disc as A; Bullet's pair has the box first.
+        const btVector3 onDisc = inContact.pointsOnB[i] + inContact.normalOnB * inContact.distances[i];
+        ioResult.addContactPoint(-inContact.normalOnB, onDisc, inContact.distances[i]);
+      } else {
+        ioResult.addContactPoint(inContact.normalOnB, inContact.pointsOnB[i], inContact.distances[i]);
+      }
+    }
+  }
+
+  /// Each new point takes over the solver's impulses of the nearest old point that faces the same way.
+  void CarryImpulses(const btManifoldPoint* inOld, int inOldCount) {
+    for (int i = 0; i < mManifold->getNumContacts() && inOldCount > 0; ++i) {
+      btManifoldPoint& point = mManifold->getContactPoint(i);
+      int nearest = -1;
+      btScalar nearestDistance2 = kWarmStartReach * kWarmStartReach;
+      for (int k = 0; k < inOldCount; ++k) {
+        const btScalar distance2 = (inOld[k].m_localPointA - point.m_localPointA).length2();
+        if (distance2 < nearestDistance2 && inOld[k].m_normalWorldOnB.dot(point.m_normalWorldOnB) > 0.9f) {
+          nearestDistance2 = distance2;
+          nearest = k;
+        }
+      }
+      if (nearest < 0) continue;
+      point.m_appliedImpulse = inOld[nearest].m_appliedImpulse;
+      point.m_appliedImpulseLateral1 = inOld[nearest].m_appliedImpulseLateral1;
+      point.m_appliedImpulseLateral2 = inOld[nearest].m_appliedImpulseLateral2;
+      point.m_prevRHS = inOld[nearest].m_prevRHS;
+      point.m_lifeTime = inOld[nearest].m_lifeTime + 1;
+    }
+  }
+
   /// The radius of a sphere about the shape's origin that holds it.
   static btScalar Outreach(const btCollisionShape& inShape) {
     if (inShape.getShapeType() == BOX_SHAPE_PROXYTYPE)

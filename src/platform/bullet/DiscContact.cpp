@@ -299,6 +299,266 @@ bool ClipToDisc(const Disc& inDisc, const btVector3& inFrom, const btVector3& in
   return outStart <= outEnd;
 }
 
+/// Whether the cores of two discs in crossing planes cut through each other: they share a stretch of the line
+/// where their planes meet.
+bool CoresCross(const Disc& inA, const Disc& inB) {
+  const btVector3 line = inA.normal.cross(inB.normal);
+  const btScalar lineLength2 = line.length2();
+  const btVector3 onLine =
+      (inB.normal * inA.normal.dot(inA.centre) - inA.normal * inB.normal.dot(inB.centre)).cross(line) /
+      lineLength2;
+  const btVector3 along = line / std::sqrt(lineLength2);
+  auto chord = [&](const Disc& inDisc, btScalar& outFrom, btScalar& outTo) {
+    const btVector3 offset = onLine - inDisc.centre;
+    const btScalar middle = -offset.dot(along);
+    const btScalar spread = middle * middle - offset.length2() + inDisc.radius * inDisc.radius;
+    if (spread < 0.0f) return false;
+    outFrom = middle - std::sqrt(spread);
+    outTo = middle + std::sqrt(spread);
+    return true;
+  };
+  btScalar fromOfA = 0.0f;
+  btScalar toOfA = 0.0f;
+  btScalar fromOfB = 0.0f;
+  btScalar toOfB = 0.0f;
+  return chord(inA, fromOfA, toOfA) && chord(inB, fromOfB, toOfB) && fromOfA <= toOfB && fromOfB <= toOfA;
+}
+
+/// The closest core points of two discs whose cores are apart and neither face is nearest: a rim point of one
+/// disc, mostly the one facing the other. False when they touch.
+bool NearestRimPair(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
+  btVector3 onA;
+  btVector3 onB;
+  auto onDiscB = [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); };
+  auto onDiscA = [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); };
+  NearFacingRimPoint(inA, inB.centre, onDiscB, onA, onB);
+  if (Proven(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  NearFacingRimPoint(inB, inA.centre, onDiscA, onB, onA);
+  if (Proven(inA, inB, onA, onB)) {
+    outOnA = onA;
+    outOnB = onB;
+    return true;
+  }
+  const btScalar fromA = ClosestRimPoint(
+      inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
+  btVector3 otherOnB(0.0f, 0.0f, 0.0f);
+  btVector3 otherOnA(0.0f, 0.0f, 0.0f);
+  const btScalar fromB = ClosestRimPoint(
+      inB, [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); }, otherOnB, otherOnA);
+  if (fromB < fromA) {
+    onA = otherOnA;
+    onB = otherOnB;
+  }
+  if (std::min(fromA, fromB) < kTouching) return false;
+  outOnA = onA;
+  outOnB = onB;
+  return true;
+}
+
+/// A box face under the disc's lowest point toward it: the closest pair when the point lies over the face.
+bool BoxFaceUnderRim(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btVector3& outOnB) {
+  const btMatrix3x3& basis = inB.pose.getBasis();
+  const btVector3 discLocal = inB.pose.invXform(inA.centre);
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar side = discLocal[axis] >= 0.0f ? 1.0f : -1.0f;
+    const btVector3 up = basis.getColumn(axis) * side;
+    const btVector3 downhill = PlanePart(up, inA.normal);
+    const btScalar slope = downhill.length();
+    const btVector3 lowest = slope > 1e-6f ? inA.centre - downhill * (inA.radius / slope)
+                                           : ClosestOnDisc(inA, ClosestOnBox(inB, inA.centre));
+    const btVector3 local = inB.pose.invXform(lowest);
+    const btScalar height = local[axis] * side - inB.half[axis];
+    if (height <= kTouching) continue;
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    if (std::abs(local[u]) > inB.half[u] || std::abs(local[v]) > inB.half[v]) continue;
+    outOnA = lowest;
+    outOnB = lowest - up * height;
+    return true;
+  }
+  return false;
+}
+
+/// The box's lowest point under the disc's face: the closest pair when it lies over the disc.
+bool BoxVertexUnderFace(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btVector3& outOnB) {
+  const btMatrix3x3& basis = inB.pose.getBasis();
+  const btVector3 discLocal = inB.pose.invXform(inA.centre);
+  const btVector3 toward =
+      (inB.pose.getOrigin() - inA.centre).dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btVector3 direction = basis.transpose() * toward;
+  btVector3 support;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (direction[axis] > 1e-6f)
+      support[axis] = -inB.half[axis];
+    else if (direction[axis] < -1e-6f)
+      support[axis] = inB.half[axis];
+    else
+      support[axis] = std::clamp(discLocal[axis], -inB.half[axis], inB.half[axis]);
+  }
+  const btVector3 vertex = inB.pose(support);
+  const btScalar height = (vertex - inA.centre).dot(toward);
+  if (height > kTouching) {
+    const btVector3 over = vertex - toward * height;
+    if ((over - inA.centre).length2() <= inA.radius * inA.radius) {
+      outOnA = over;
+      outOnB = vertex;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a box edge passes through the disc's face: the cores cut though the rim may pass clear of the box.
+bool BoxEdgeThroughFace(const Disc& inA, const RoundBox& inB) {
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int corner = 0; corner < 4; ++corner) {
+      btVector3 from;
+      from[axis] = -inB.half[axis];
+      from[(axis + 1) % 3] = (corner & 1) != 0 ? inB.half[(axis + 1) % 3] : -inB.half[(axis + 1) % 3];
+      from[(axis + 2) % 3] = (corner & 2) != 0 ? inB.half[(axis + 2) % 3] : -inB.half[(axis + 2) % 3];
+      btVector3 to = from;
+      to[axis] = inB.half[axis];
+      const btVector3 start = inB.pose(from);
+      const btVector3 end = inB.pose(to);
+      const btScalar startHeight = (start - inA.centre).dot(inA.normal);
+      const btScalar endHeight = (end - inA.centre).dot(inA.normal);
+      if ((startHeight > 0.0f) == (endHeight > 0.0f)) continue;
+      const btVector3 crossing = start.lerp(end, startHeight / (startHeight - endHeight));
+      if ((crossing - inA.centre).length2() <= inA.radius * inA.radius) return true;
+    }
+  }
+  return false;
+}
+
+/// Nearly parallel faces: the patch is where the two discs overlap seen along A's normal. Each point's
+/// separation is measured along the contact normal from A's plane to B's, so a slight tilt shows.
+void FacePatchOfDiscs(const Disc& inA, const Disc& inB, const btVector3& inOnB, const btVector3& inDirection,
+                      btScalar inDistance, btScalar inMaxDistance, DiscContact& outContact) {
+  const btVector3 up = inDirection.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btScalar facing = inDirection.dot(inB.normal);
+  const btVector3 offset = PlanePart(inB.centre - inA.centre, up);
+  const btScalar apart = offset.length();
+  btVector3 axisB = PlanePart(inB.axisX, up);
+  axisB = axisB.length2() > 1e-6f ? axisB.normalized() : inA.axisX;
+  Patch patch;
+  auto add = [&](const btVector3& inInPlane) {
+    const btVector3 onPlaneA = inA.centre + inInPlane;
+    const btScalar height = (inB.centre - onPlaneA).dot(inB.normal) / facing;
+    patch.Add(onPlaneA + inDirection * (height - inB.margin), height - inA.margin - inB.margin);
+  };
+  const btScalar smaller = std::min(inA.radius, inB.radius);
+  if (apart < 0.1f * smaller || apart + inB.radius <= inA.radius) {
+    // B lies over A: four points of B's rim that turn with B, pulled in to A's rim where they stick out.
+    const btVector3 axes[2] = {axisB, up.cross(axisB)};
+    for (const btVector3& axis : axes) {
+      for (btScalar sign : {1.0f, -1.0f}) {
+        btVector3 point = offset + axis * (sign * inB.radius);
+        if (point.length2() > inA.radius * inA.radius) point *= inA.radius / point.length();
+        add(point);
+      }
+    }
+  } else if (apart + inA.radius <= inB.radius) {
+    const btVector3 axes[2] = {inA.axisX, up.cross(inA.axisX)};
+    for (const btVector3& axis : axes) {
+      for (btScalar sign : {1.0f, -1.0f})
+        add(axis * (sign * inA.radius));
+    }
+  } else {
+    // A lens: the rims' two crossings and the lens's ends on the line between the centres.
+    const btVector3 along = offset / apart;
+    const btVector3 across = up.cross(along);
+    const btScalar x = (apart * apart + inA.radius * inA.radius - inB.radius * inB.radius) / (2.0f * apart);
+    const btScalar y = std::sqrt(std::max(0.0f, inA.radius * inA.radius - x * x));
+    add(along * x + across * y);
+    add(along * x - across * y);
+    add(along * inA.radius);
+    add(offset - along * inB.radius);
+  }
+  outContact.normalOnB = -inDirection;
+  // The closest pair itself, should the patch's outline miss the deepest spot.
+  patch.Add(inOnB - inDirection * inB.margin, inDistance);
+  patch.Reduce(-inDirection, inMaxDistance, outContact);
+}
+
+/// The disc's face against the box's edge or face that is lowest toward it.
+void FacePatchOnBox(const Disc& inA, const RoundBox& inB, const btVector3& inOnB,
+                    const btVector3& inDirection, btScalar inDistance, btScalar inMaxDistance,
+                    DiscContact& outContact) {
+  const btScalar margins = inA.margin + inB.margin;
+  const btVector3 toward = inDirection.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
+  const btMatrix3x3& basis = inB.pose.getBasis();
+  const btVector3 local = basis.transpose() * -toward;
+  int free[2] = {-1, -1};
+  int freeCount = 0;
+  btVector3 corner;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(local[axis]) < kFeatureSin && freeCount < 2) {
+      free[freeCount++] = axis;
+      corner[axis] = -inB.half[axis];
+    } else {
+      corner[axis] = local[axis] >= 0.0f ? inB.half[axis] : -inB.half[axis];
+    }
+  }
+  if (freeCount == 0) {
+    SinglePoint(inOnB, inDirection, inB.margin, inDistance, outContact);
+    return;
+  }
+  // Each point of the box's feature is measured along the contact normal back to the disc's plane.
+  const btScalar slant = inDirection.dot(inA.normal);
+  Patch patch;
+  auto add = [&](const btVector3& inOnBoxCore) {
+    const btScalar height = (inOnBoxCore - inA.centre).dot(inA.normal) / slant;
+    patch.Add(inOnBoxCore - inDirection * inB.margin, height - margins);
+  };
+  auto addSegment = [&](const btVector3& inFrom, const btVector3& inTo, bool inEnds) {
+    btScalar start = 0.0f;
+    btScalar end = 1.0f;
+    if (!ClipToDisc(inA, inFrom, inTo, start, end)) return;
+    if (inEnds || start > 0.0f) add(inFrom.lerp(inTo, start));
+    if (inEnds || end < 1.0f) add(inFrom.lerp(inTo, end));
+  };
+  if (freeCount == 1) {
+    btVector3 other = corner;
+    other[free[0]] = inB.half[free[0]];
+    addSegment(inB.pose(corner), inB.pose(other), true);
+  } else {
+    // A face: its corners over the disc, its edges' crossings of the rim, and rim points over the face.
+    const int u = free[0];
+    const int v = free[1];
+    btVector3 corners[4] = {corner, corner, corner, corner};
+    corners[1][u] = inB.half[u];
+    corners[2][u] = inB.half[u];
+    corners[2][v] = inB.half[v];
+    corners[3][v] = inB.half[v];
+    for (btVector3& point : corners)
+      point = inB.pose(point);
+    for (int i = 0; i < 4; ++i) {
+      if (PlanePart(corners[i] - inA.centre, inA.normal).length2() <= inA.radius * inA.radius)
+        add(corners[i]);
+      addSegment(corners[i], corners[(i + 1) % 4], false);
+    }
+    const btVector3 faceNormal = basis.getColumn(3 - u - v) * (local[3 - u - v] >= 0.0f ? 1.0f : -1.0f);
+    const btVector3 faceCentre = inB.pose.getOrigin() + faceNormal * inB.half[3 - u - v];
+    const btScalar facing = inDirection.dot(faceNormal);
+    const btVector3 axisY = inA.normal.cross(inA.axisX);
+    for (int i = 0; i < 8; ++i) {
+      const btVector3 rim = RimPoint(inA, axisY, static_cast<btScalar>(i) * (kTwoPi / 8.0f));
+      const btScalar along = (faceCentre - rim).dot(faceNormal) / facing;
+      const btVector3 onFace = rim + inDirection * along;
+      const btVector3 onFaceLocal = inB.pose.invXform(onFace);
+      if (std::abs(onFaceLocal[u]) <= inB.half[u] && std::abs(onFaceLocal[v]) <= inB.half[v]) add(onFace);
+    }
+  }
+  outContact.normalOnB = -inDirection;
+  // The closest pair itself, should the patch's outline miss the deepest spot.
+  patch.Add(inOnB - inDirection * inB.margin, inDistance);
+  patch.Reduce(-inDirection, inMaxDistance, outContact);
+}
+
 }  // namespace
 
 bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
@@ -324,121 +584,13 @@ bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVect
     outOnB = ClosestOnDisc(inB, outOnA);
     return true;
   }
-  // Cores that cut through each other share a stretch of the line where their planes meet.
-  const btVector3 line = inA.normal.cross(inB.normal);
-  const btScalar lineLength2 = line.length2();
-  const btVector3 onLine =
-      (inB.normal * inA.normal.dot(inA.centre) - inA.normal * inB.normal.dot(inB.centre)).cross(line) /
-      lineLength2;
-  const btVector3 along = line / std::sqrt(lineLength2);
-  auto chord = [&](const Disc& inDisc, btScalar& outFrom, btScalar& outTo) {
-    const btVector3 offset = onLine - inDisc.centre;
-    const btScalar middle = -offset.dot(along);
-    const btScalar spread = middle * middle - offset.length2() + inDisc.radius * inDisc.radius;
-    if (spread < 0.0f) return false;
-    outFrom = middle - std::sqrt(spread);
-    outTo = middle + std::sqrt(spread);
-    return true;
-  };
-  btScalar fromOfA = 0.0f;
-  btScalar toOfA = 0.0f;
-  btScalar fromOfB = 0.0f;
-  btScalar toOfB = 0.0f;
-  if (chord(inA, fromOfA, toOfA) && chord(inB, fromOfB, toOfB) && fromOfA <= toOfB && fromOfB <= toOfA)
-    return false;
-  // Otherwise a rim point of one disc is nearest the other disc, mostly the one facing it.
-  auto onDiscB = [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); };
-  auto onDiscA = [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); };
-  NearFacingRimPoint(inA, inB.centre, onDiscB, onA, onB);
-  if (Proven(inA, inB, onA, onB)) {
-    outOnA = onA;
-    outOnB = onB;
-    return true;
-  }
-  NearFacingRimPoint(inB, inA.centre, onDiscA, onB, onA);
-  if (Proven(inA, inB, onA, onB)) {
-    outOnA = onA;
-    outOnB = onB;
-    return true;
-  }
-  const btScalar fromA = ClosestRimPoint(
-      inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
-  btVector3 otherOnB;
-  btVector3 otherOnA;
-  const btScalar fromB = ClosestRimPoint(
-      inB, [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); }, otherOnB, otherOnA);
-  if (fromB < fromA) {
-    onA = otherOnA;
-    onB = otherOnB;
-  }
-  if (std::min(fromA, fromB) < kTouching) return false;
-  outOnA = onA;
-  outOnB = onB;
-  return true;
+  if (CoresCross(inA, inB)) return false;
+  return NearestRimPair(inA, inB, outOnA, outOnB);
 }
 
 bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btVector3& outOnB) {
-  const btMatrix3x3& basis = inB.pose.getBasis();
-  const btVector3 discLocal = inB.pose.invXform(inA.centre);
-  // A box face under the disc's lowest point.
-  for (int axis = 0; axis < 3; ++axis) {
-    const btScalar side = discLocal[axis] >= 0.0f ? 1.0f : -1.0f;
-    const btVector3 up = basis.getColumn(axis) * side;
-    const btVector3 downhill = PlanePart(up, inA.normal);
-    const btScalar slope = downhill.length();
-    const btVector3 lowest = slope > 1e-6f ? inA.centre - downhill * (inA.radius / slope)
-                                           : ClosestOnDisc(inA, ClosestOnBox(inB, inA.centre));
-    const btVector3 local = inB.pose.invXform(lowest);
-    const btScalar height = local[axis] * side - inB.half[axis];
-    if (height <= kTouching) continue;
-    const int u = (axis + 1) % 3;
-    const int v = (axis + 2) % 3;
-    if (std::abs(local[u]) > inB.half[u] || std::abs(local[v]) > inB.half[v]) continue;
-    outOnA = lowest;
-    outOnB = lowest - up * height;
-    return true;
-  }
-  // The box's lowest point under the disc's face.
-  const btVector3 toward =
-      (inB.pose.getOrigin() - inA.centre).dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
-  const btVector3 direction = basis.transpose() * toward;
-  btVector3 support;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (direction[axis] > 1e-6f)
-      support[axis] = -inB.half[axis];
-    else if (direction[axis] < -1e-6f)
-      support[axis] = inB.half[axis];
-    else
-      support[axis] = std::clamp(discLocal[axis], -inB.half[axis], inB.half[axis]);
-  }
-  const btVector3 vertex = inB.pose(support);
-  const btScalar height = (vertex - inA.centre).dot(toward);
-  if (height > kTouching) {
-    const btVector3 over = vertex - toward * height;
-    if ((over - inA.centre).length2() <= inA.radius * inA.radius) {
-      outOnA = over;
-      outOnB = vertex;
-      return true;
-    }
-  }
-  // A box edge through the disc's face cuts the cores though the rim may pass clear of the box.
-  for (int axis = 0; axis < 3; ++axis) {
-    for (int corner = 0; corner < 4; ++corner) {
-      btVector3 from;
-      from[axis] = -inB.half[axis];
-      from[(axis + 1) % 3] = (corner & 1) != 0 ? inB.half[(axis + 1) % 3] : -inB.half[(axis + 1) % 3];
-      from[(axis + 2) % 3] = (corner & 2) != 0 ? inB.half[(axis + 2) % 3] : -inB.half[(axis + 2) % 3];
-      btVector3 to = from;
-      to[axis] = inB.half[axis];
-      const btVector3 start = inB.pose(from);
-      const btVector3 end = inB.pose(to);
-      const btScalar startHeight = (start - inA.centre).dot(inA.normal);
-      const btScalar endHeight = (end - inA.centre).dot(inA.normal);
-      if ((startHeight > 0.0f) == (endHeight > 0.0f)) continue;
-      const btVector3 crossing = start.lerp(end, startHeight / (startHeight - endHeight));
-      if ((crossing - inA.centre).length2() <= inA.radius * inA.radius) return false;
-    }
-  }
+  if (BoxFaceUnderRim(inA, inB, outOnA, outOnB) || BoxVertexUnderFace(inA, inB, outOnA, outOnB)) return true;
+  if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
   auto onBox = [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); };
@@ -486,52 +638,7 @@ ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDista
     SinglePoint(onB, direction, inB.margin, distance, outContact);
     return ContactResult::Found;
   }
-  // Nearly parallel faces: the patch is where the two discs overlap seen along A's normal. Each point's
-  // separation is measured along the contact normal from A's plane to B's, so a slight tilt shows.
-  const btVector3 up = direction.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
-  const btScalar facing = direction.dot(inB.normal);
-  const btVector3 offset = PlanePart(inB.centre - inA.centre, up);
-  const btScalar apart = offset.length();
-  btVector3 axisB = PlanePart(inB.axisX, up);
-  axisB = axisB.length2() > 1e-6f ? axisB.normalized() : inA.axisX;
-  Patch patch;
-  auto add = [&](const btVector3& inInPlane) {
-    const btVector3 onPlaneA = inA.centre + inInPlane;
-    const btScalar height = (inB.centre - onPlaneA).dot(inB.normal) / facing;
-    patch.Add(onPlaneA + direction * (height - inB.margin), height - inA.margin - inB.margin);
-  };
-  const btScalar smaller = std::min(inA.radius, inB.radius);
-  if (apart < 0.1f * smaller || apart + inB.radius <= inA.radius) {
-    // B lies over A: four points of B's rim that turn with B, pulled in to A's rim where they stick out.
-    const btVector3 axes[2] = {axisB, up.cross(axisB)};
-    for (const btVector3& axis : axes) {
-      for (btScalar sign : {1.0f, -1.0f}) {
-        btVector3 point = offset + axis * (sign * inB.radius);
-        if (point.length2() > inA.radius * inA.radius) point *= inA.radius / point.length();
-        add(point);
-      }
-    }
-  } else if (apart + inA.radius <= inB.radius) {
-    const btVector3 axes[2] = {inA.axisX, up.cross(inA.axisX)};
-    for (const btVector3& axis : axes) {
-      for (btScalar sign : {1.0f, -1.0f})
-        add(axis * (sign * inA.radius));
-    }
-  } else {
-    // A lens: the rims' two crossings and the lens's ends on the line between the centres.
-    const btVector3 along = offset / apart;
-    const btVector3 across = up.cross(along);
-    const btScalar x = (apart * apart + inA.radius * inA.radius - inB.radius * inB.radius) / (2.0f * apart);
-    const btScalar y = std::sqrt(std::max(0.0f, inA.radius * inA.radius - x * x));
-    add(along * x + across * y);
-    add(along * x - across * y);
-    add(along * inA.radius);
-    add(offset - along * inB.radius);
-  }
-  outContact.normalOnB = -direction;
-  // The closest pair itself, should the patch's outline miss the deepest spot.
-  patch.Add(onB - direction * inB.margin, distance);
-  patch.Reduce(-direction, inMaxDistance, outContact);
+  FacePatchOfDiscs(inA, inB, onB, direction, distance, inMaxDistance, outContact);
   return ContactResult::Found;
 }
 
@@ -557,74 +664,7 @@ ContactResult CollideDiscBox(const Disc& inA, const RoundBox& inB, btScalar inMa
     SinglePoint(onB, direction, inB.margin, distance, outContact);
     return ContactResult::Found;
   }
-  // The disc's face against the box's edge or face that is lowest toward it.
-  const btVector3 toward = direction.dot(inA.normal) >= 0.0f ? inA.normal : -inA.normal;
-  const btVector3 local = basis.transpose() * -toward;
-  int free[2] = {-1, -1};
-  int freeCount = 0;
-  btVector3 corner;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (std::abs(local[axis]) < kFeatureSin && freeCount < 2) {
-      free[freeCount++] = axis;
-      corner[axis] = -inB.half[axis];
-    } else {
-      corner[axis] = local[axis] >= 0.0f ? inB.half[axis] : -inB.half[axis];
-    }
-  }
-  if (freeCount == 0) {
-    SinglePoint(onB, direction, inB.margin, distance, outContact);
-    return ContactResult::Found;
-  }
-  // Each point of the box's feature is measured along the contact normal back to the disc's plane.
-  const btScalar slant = direction.dot(inA.normal);
-  Patch patch;
-  auto add = [&](const btVector3& inOnBoxCore) {
-    const btScalar height = (inOnBoxCore - inA.centre).dot(inA.normal) / slant;
-    patch.Add(inOnBoxCore - direction * inB.margin, height - margins);
-  };
-  auto addSegment = [&](const btVector3& inFrom, const btVector3& inTo, bool inEnds) {
-    btScalar start = 0.0f;
-    btScalar end = 1.0f;
-    if (!ClipToDisc(inA, inFrom, inTo, start, end)) return;
-    if (inEnds || start > 0.0f) add(inFrom.lerp(inTo, start));
-    if (inEnds || end < 1.0f) add(inFrom.lerp(inTo, end));
-  };
-  if (freeCount == 1) {
-    btVector3 other = corner;
-    other[free[0]] = inB.half[free[0]];
-    addSegment(inB.pose(corner), inB.pose(other), true);
-  } else {
-    // A face: its corners over the disc, its edges' crossings of the rim, and rim points over the face.
-    const int u = free[0];
-    const int v = free[1];
-    btVector3 corners[4] = {corner, corner, corner, corner};
-    corners[1][u] = inB.half[u];
-    corners[2][u] = inB.half[u];
-    corners[2][v] = inB.half[v];
-    corners[3][v] = inB.half[v];
-    for (btVector3& point : corners)
-      point = inB.pose(point);
-    for (int i = 0; i < 4; ++i) {
-      if (PlanePart(corners[i] - inA.centre, inA.normal).length2() <= inA.radius * inA.radius)
-        add(corners[i]);
-      addSegment(corners[i], corners[(i + 1) % 4], false);
-    }
-    const btVector3 faceNormal = basis.getColumn(3 - u - v) * (local[3 - u - v] >= 0.0f ? 1.0f : -1.0f);
-    const btVector3 faceCentre = inB.pose.getOrigin() + faceNormal * inB.half[3 - u - v];
-    const btScalar facing = direction.dot(faceNormal);
-    const btVector3 axisY = inA.normal.cross(inA.axisX);
-    for (int i = 0; i < 8; ++i) {
-      const btVector3 rim = RimPoint(inA, axisY, static_cast<btScalar>(i) * (kTwoPi / 8.0f));
-      const btScalar along = (faceCentre - rim).dot(faceNormal) / facing;
-      const btVector3 onFace = rim + direction * along;
-      const btVector3 onFaceLocal = inB.pose.invXform(onFace);
-      if (std::abs(onFaceLocal[u]) <= inB.half[u] && std::abs(onFaceLocal[v]) <= inB.half[v]) add(onFace);
-    }
-  }
-  outContact.normalOnB = -direction;
-  // The closest pair itself, should the patch's outline miss the deepest spot.
-  patch.Add(onB - direction * inB.margin, distance);
-  patch.Reduce(-direction, inMaxDistance, outContact);
+  FacePatchOnBox(inA, inB, onB, direction, distance, inMaxDistance, outContact);
   return ContactResult::Found;
 }
 

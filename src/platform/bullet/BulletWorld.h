@@ -1,0 +1,187 @@
+#pragma once
+
+// The Bullet world behind MakeBulletPhysics, shared by its two halves: BulletPhysics.cpp steps Bullet and
+// reports contacts; PileRest.cpp holds the rules that freeze resting pieces and wake them again.
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/Object.h"
+#include "platform/bullet/BulletPhysics.h"
+#include "platform/bullet/DiscAlgorithm.h"
+#include "platform/bullet/PileSolver.h"
+
+namespace velmora::bullet {
+
+constexpr btScalar kGravity = -9.81f;
+constexpr btScalar kSubstep = 1.0f / 120.0f;
+/// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
+/// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
+/// clamped to it.
+constexpr btScalar kWorldReach = 1000.0f;
+constexpr unsigned kMaxProxies = 16384;
+
+struct Body {
+  uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
+  Object* object = nullptr;
+  BodyType type = BodyType::Static;
+  bool trigger = false;
+  bool reportCollisions = false;
+  bool round = false;  ///< a cylinder: turning about its axis leaves its outline where it is
+  std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> rigid;
+  Vec3 force{0.0f, 0.0f, 0.0f};
+  Vec3 torque{0.0f, 0.0f, 0.0f};
+  int forceSubsteps = 0;  ///< substeps the pending force and torque still act for
+  bool hasTarget = false;
+  btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
+  btScalar mass = 0.0f;
+  btVector3 inertia{0.0f, 0.0f, 0.0f};
+  float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
+  btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
+  btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
+  bool frozen = false;                    ///< held as static until disturbed
+  const Body* carrier = nullptr;      ///< while frozen: the kinematic body it rides, null if held in place
+  const Body* support = nullptr;      ///< this frame: the kinematic body it lies on, directly or on riders
+  const Body* restSupport = nullptr;  ///< the support its rest is measured on
+  bool unsettled = false;             ///< pushed by a kinematic body or lay on a moving piece this frame
+  bool heldBack = false;              ///< touched a still body (static, frozen in place) this frame
+  bool onFree = false;                ///< lay on free pieces this frame, whose velocities span:
+  btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
+  btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
+  btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
+  /// Sideways pushes, as multiples of the load that held the piece; 0 for none.
+  btScalar push = 0.0f;                   ///< frozen, this substep: the strongest it could not stand
+  btScalar wokenBy = 0.0f;                ///< free: the push that woke it
+  btScalar stood = 0.0f;                  ///< frozen: the push it stood when last woken by one
+  btVector3 wakePlace{0.0f, 0.0f, 0.0f};  ///< where a push woke it
+};
+
+/// Static, kinematic and frozen bodies are held: the solver does not move them.
+inline bool Held(const Body& inBody) {
+  return inBody.type != BodyType::Dynamic || inBody.frozen;
+}
+
+/// The body a held body moves with: a kinematic body moves with itself, a rider with its carrier; static
+/// bodies and pieces frozen in place stand still (null).
+inline const Body* HeldFrame(const Body& inBody) {
+  return inBody.type == BodyType::Kinematic ? &inBody : inBody.carrier;
+}
+
+/// Two bodies in contact (or a body inside a trigger), keyed by their serials, smaller first.
+struct Touch {
+  uint64_t key = 0;
+  Body* first = nullptr;  ///< the trigger, or the body that reports collisions
+  Body* second = nullptr;
+  bool trigger = false;
+  friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
+};
+
+/// Held bodies that move together (a kinematic body and its riders) keep their contacts as last measured.
+class PileDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  bool needsCollision(const btCollisionObject* inA, const btCollisionObject* inB) override {
+    // Riders are flagged kinematic as their carriers are; only such pairs can move together.
+    if (inA->isKinematicObject() && inB->isKinematicObject() &&
+        HeldFrame(*static_cast<const Body*>(inA->getUserPointer())) ==
+            HeldFrame(*static_cast<const Body*>(inB->getUserPointer())))
+      return false;
+    return btCollisionDispatcher::needsCollision(inA, inB);
+  }
+};
+
+/// Bullet's world with a call between finding the contacts and solving them.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  struct Listener {
+    virtual void BeforeSolve() = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  SteppedWorld(btDispatcher* inDispatcher, btBroadphaseInterface* inBroadphase, btConstraintSolver* inSolver,
+               btCollisionConfiguration* inConfiguration, Listener& inListener)
+      : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration),
+        mListener(inListener) {}
+
+ protected:
+  void calculateSimulationIslands() override {
+    mListener.BeforeSolve();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+  }
+
+ private:
+  Listener& mListener;
+};
+
+class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
+ public:
+  BulletWorld();
+  ~BulletWorld() override;
+
+  void AddBody(Object& ioObject, const BodyDef& inDef) override;
+  void RemoveBody(Object& ioObject) override;
+  void AddForce(Object& ioObject, Vec3 inForce) override;
+  void AddTorque(Object& ioObject, Vec3 inTorque) override;
+  void MoveKinematic(Object& ioObject, Vec3 inWorldPosition) override;
+  void Step(float inFrameTime) override;
+  void TakeEvents(std::vector<ContactEvent>& outEvents) override;
+  BulletStats GetStats() const;
+
+ private:
+  using ShapeKey = std::tuple<int, float, float, float>;
+
+  Body* Find(const Object& inObject) const;
+  btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
+  void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
+  void ScanContacts();
+  /// Adds the pair to mNextTouches when it touches or a trigger holds it, for the events.
+  void NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB);
+  /// Reports the contacts and trigger overlaps that started or ended between mTouches and mNextTouches.
+  void ReportTouchChanges();
+
+  // The rest and wake rules (PileRest.cpp).
+  void BeforeSolve() override;
+  /// What a contact's impulses of this substep say about the rest of the two bodies.
+  void NoteLoads(const btPersistentManifold& inManifold, Body& ioA, Body& ioB);
+  /// Slows a free disc rolling or wobbling on its rim by the pressure inPressed (an impulse) it bears.
+  void ResistRolling(Body& ioBody, btScalar inPressed);
+  /// Notes what a contact with inOther means for a free piece's rest.
+  void Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt);
+  void Freeze(Body& ioBody, const Body* inCarrier);
+  void Wake(Body& ioBody, WakeCause inCause);
+  /// Wakes the frozen pieces that NoteLoads found pushed harder than they stand.
+  void WakePushed();
+  void FreezeResting(float inElapsed);
+  void WriteBack();
+
+  btDefaultCollisionConfiguration mConfiguration;
+  PileDispatcher mDispatcher{&mConfiguration};
+  DiscCollisions mDiscs{mDispatcher, mConfiguration};
+  bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
+  PileSolver mSolver;
+  SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
+
+  std::map<ShapeKey, std::unique_ptr<btCollisionShape>> mShapes;
+  std::vector<std::unique_ptr<Body>> mBodies;  ///< by the object's handle index
+  std::vector<Body*> mMoving;                  ///< dynamic and kinematic bodies, in creation order
+  uint32_t mNextSerial = 1;
+  double mPendingTime = 0.0;
+
+  std::vector<Touch> mTouches;  ///< sorted by key
+  std::vector<Touch> mNextTouches;
+  std::vector<Body*> mToWake;
+  std::vector<ContactEvent> mEvents;
+  std::array<int, static_cast<size_t>(WakeCause::Count)> mWakes{};
+};
+
+}  // namespace velmora::bullet
