@@ -1,6 +1,11 @@
-# Compile settings for our own code: warnings are errors here, never in the libraries we use.
+# Compile settings for our own code, never for the libraries we use. Warnings are errors in the presets (and so
+# in CI) only: another compiler's new warning must not stop someone building a release by hand.
+option(VELMORA_WERROR "Treat warnings in our own code as errors" OFF)
 add_library(velmora_options INTERFACE)
-target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic -Werror -Wshadow -Wno-missing-field-initializers)
+target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
+if(VELMORA_WERROR)
+  target_compile_options(velmora_options INTERFACE -Werror)
+endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                                    -fno-omit-frame-pointer)

@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/ScriptedInput.h"
+#include "content/Scenes.h"
 #include "i18n/TextTable.h"
 
 namespace velmora {
@@ -31,6 +34,50 @@ bool ParsePress(const std::string& inText, ScriptedClick& outPress) {
   if (at == std::string::npos || at == 0) return false;
   outPress.control = inText.substr(0, at);
   return ParseNumber(inText.substr(at + 1), outPress.frame) && outPress.frame >= 0;
+}
+
+// Simulated play beyond a week, or taps faster than one a frame, is a typing slip: refused, not attempted.
+constexpr double kMaxMinutes = 7 * 24 * 60;
+constexpr double kMaxTapsPerSecond = 60.0;
+
+// The options each kind of run reads: any other is refused, never silently ignored.
+struct ModeOptions {
+  Options::Mode mode;
+  const char* runName;
+  std::vector<std::string_view> options;
+};
+const ModeOptions kModeOptions[] = {
+    {Options::Mode::Play, "when playing in a window", {"--scene", "--data-dir", "--language"}},
+    {Options::Mode::Headless,
+     "by a headless run",
+     {"--headless", "--scene", "--frames", "--seed", "--data-dir", "--click", "--press"}},
+    {Options::Mode::Screenshot,
+     "by a screenshot run",
+     {"--screenshot", "--scene", "--frames", "--seed", "--data-dir", "--language", "--click", "--press"}},
+    {Options::Mode::Simulate,
+     "by simulate",
+     {"--minutes", "--seed", "--taps-per-second", "--report", "--plot"}},
+};
+
+// Why the options given do not fit the run they ask for; empty when they do.
+std::string CheckRun(const Options& inOptions, const std::vector<std::string>& inGiven) {
+  for (const ModeOptions& mode : kModeOptions) {
+    if (mode.mode != inOptions.mode) continue;
+    for (const std::string& option : inGiven) {
+      if (std::find(mode.options.begin(), mode.options.end(), option) == mode.options.end())
+        return "option " + option + " is not used " + mode.runName;
+    }
+  }
+  const std::vector<std::string>& scenes = GameSceneNames();
+  if (std::find(scenes.begin(), scenes.end(), inOptions.scene) == scenes.end()) {
+    std::string names;
+    for (const std::string& name : scenes)
+      names += (names.empty() ? "" : ", ") + name;
+    return "unknown scene '" + inOptions.scene + "' (the scenes are " + names + ")";
+  }
+  if (inOptions.mode == Options::Mode::Screenshot && inOptions.frames < 1)
+    return "a screenshot run needs --frames of at least 1";
+  return {};
 }
 
 }  // namespace
@@ -72,6 +119,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
     i = 1;
   }
   bool sawMinutes = false;
+  std::vector<std::string> given;  ///< the options given, each as often as it was
   for (; i < inArguments.size(); ++i) {
     const std::string& argument = inArguments[i];
     auto value = [&](std::string& outValue) {
@@ -80,6 +128,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
         return false;
       }
       outValue = inArguments[++i];
+      if (outValue.empty()) {
+        result.error = "option " + argument + " needs a value, not an empty one";
+        return false;
+      }
+      given.push_back(argument);
       return true;
     };
     auto number = [&](auto& outNumber) {
@@ -102,6 +155,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.clicks.push_back(click);
       return true;
     };
+    // NaN fails every comparison, so it is refused with the infinities.
+    auto ranged = [&](double& outNumber, bool inZeroAllowed, double inMax) {
+      if (!number(outNumber)) return false;
+      if (!((outNumber > 0.0 || (inZeroAllowed && outNumber == 0.0)) && outNumber <= inMax)) {
+        result.error = "option " + argument + " needs a number " + (inZeroAllowed ? "from 0" : "above 0") +
+                       " to " + std::to_string(static_cast<long>(inMax));
+        return false;
+      }
+      return true;
+    };
     bool ok = true;
     const bool simulate = options.mode == Options::Mode::Simulate;
     if (argument == "--help" || argument == "-h") {
@@ -111,6 +174,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
       options.mode = Options::Mode::Version;
       return result;
     } else if (argument == "--headless" && !simulate) {
+      given.push_back(argument);
       if (options.mode != Options::Mode::Screenshot) options.mode = Options::Mode::Headless;
     } else if (argument == "--scene") {
       ok = value(options.scene);
@@ -121,10 +185,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
     } else if (argument == "--data-dir") {
       ok = value(options.dataDir);
     } else if (argument == "--minutes" && simulate) {
-      ok = number(options.minutes);
+      ok = ranged(options.minutes, false, kMaxMinutes);
       sawMinutes = true;
     } else if (argument == "--taps-per-second" && simulate) {
-      ok = number(options.tapsPerSecond);
+      ok = ranged(options.tapsPerSecond, true, kMaxTapsPerSecond);
     } else if (argument == "--report" && simulate) {
       ok = value(options.reportFile);
     } else if (argument == "--plot" && simulate) {
@@ -153,7 +217,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& inArguments) {
     }
     if (!ok) return result;
   }
-  if (options.mode == Options::Mode::Simulate && !sawMinutes) result.error = "simulate needs --minutes M";
+  if (options.mode == Options::Mode::Simulate && !sawMinutes) {
+    result.error = "simulate needs --minutes M";
+  } else {
+    result.error = CheckRun(options, given);
+  }
   return result;
 }
 

@@ -32,6 +32,7 @@ void CatchLeaveSignals() {
 
 int RunHeadless(const Options& inOptions) {
   HeadlessServices services(inOptions);
+  if (!services.store) return 1;  // the store has said why
   Engine engine(services.Get());
   RegisterGameScenes(engine);
   if (!engine.HasScene(inOptions.scene)) {

@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "app/CommandLine.h"
+#include "bank/StoredKeys.h"
 #include "i18n/TranslationTitleScene.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/headless/MemoryStore.h"
@@ -32,7 +33,7 @@ void VisitScenes(const std::function<void(Engine&)>& inRegisterScenes,
   const int language = TranslationTitleScene::languageNum;
   HeadlessServices services(Options{});
   services.log.SetSink([](std::string_view) {});
-  services.store->SetInt("languageNum", inLanguage);
+  services.store->SetInt(key::kLanguageNum, inLanguage);
   TranslationTitleScene::languageNum = inLanguage;
   EngineServices withoutPhysics = services.Get();
   withoutPhysics.makePhysics = nullptr;

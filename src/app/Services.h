@@ -28,7 +28,7 @@ struct HeadlessServices {
 
   SeededRandom random;
   Log log;
-  std::unique_ptr<KeyValueStore> store;
+  std::unique_ptr<KeyValueStore> store;  ///< null when another copy of the game uses the data folder
   HeadlessApp app;
   RecordingAudio audio;
   HouseBannerService banners;

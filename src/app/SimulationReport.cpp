@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,11 @@ std::string Format(const char* inFormat, Args... inArgs) {
   return buffer;
 }
 
+// JSON has no NaN or infinity: such a figure (a frame cost of a run too short to time) is written as null.
+std::string JsonNumber(const char* inFormat, double inValue) {
+  return std::isfinite(inValue) ? Format(inFormat, inValue) : "null";
+}
+
 long RoleCount(const std::map<int, long>& inRoles, int inRole) {
   auto it = inRoles.find(inRole);
   return it == inRoles.end() ? 0 : it->second;
@@ -92,8 +98,9 @@ std::string SimulationReport::ToText() const {
 
 std::string SimulationReport::ToJson() const {
   std::string json = "{\n";
-  json += Format("  \"minutes\": %.6g,\n  \"seed\": %llu,\n  \"tapsPerSecond\": %.6g,\n", minutes,
-                 static_cast<unsigned long long>(seed), tapsPerSecond);
+  json += Format("  \"minutes\": %s,\n  \"seed\": %llu,\n  \"tapsPerSecond\": %s,\n",
+                 JsonNumber("%.6g", minutes).c_str(), static_cast<unsigned long long>(seed),
+                 JsonNumber("%.6g", tapsPerSecond).c_str());
   json += Format("  \"taps\": %ld,\n  \"coinsDropped\": %ld,\n  \"coinsLent\": %ld,\n", taps, coinsDropped,
                  coinsLent);
   json += Format("  \"credited\": {\"coins\": %ld, \"gems\": %ld, \"fruit\": %ld, \"value\": %ld},\n",
@@ -101,26 +108,29 @@ std::string SimulationReport::ToJson() const {
   json += Format("  \"lostToSides\": %ld,\n  \"removedOtherwise\": %ld,\n", lostToSides, removedOtherwise);
   json += Format("  \"prizes\": {\"coins\": %ld, \"greenGems\": %ld, \"redGems\": %ld},\n", paidCoins,
                  paidGreenGems, paidRedGems);
-  json += Format("  \"payoutRate\": %.6f,\n  \"payoutRatePer10Minutes\": [", PayoutRate());
+  json += Format("  \"payoutRate\": %s,\n  \"payoutRatePer10Minutes\": [",
+                 JsonNumber("%.6f", PayoutRate()).c_str());
   for (size_t i = 0; i < payoutRatePer10Minutes.size(); ++i) {
-    json += Format(i == 0 ? "%.6f" : ", %.6f", payoutRatePer10Minutes[i]);
+    json += (i == 0 ? "" : ", ") + JsonNumber("%.6f", payoutRatePer10Minutes[i]);
   }
   json += "],\n";
   json += Format("  \"bankAtEnd\": %ld,\n  \"debtAtEnd\": %ld,\n  \"games\": %ld,\n  \"roles\": {", bankAtEnd,
                  debtAtEnd, games);
   for (size_t i = 0; i < std::size(kRoleOrder); ++i) {
     const int role = kRoleOrder[i];
-    json += Format("%s\"%s\": {\"played\": %ld, \"predicted\": %.3f}", i == 0 ? "" : ", ", RoleName(role),
-                   RoleCount(roles, role), Predicted(predictedRoles, role));
+    json += Format("%s\"%s\": {\"played\": %ld, \"predicted\": %s}", i == 0 ? "" : ", ", RoleName(role),
+                   RoleCount(roles, role), JsonNumber("%.3f", Predicted(predictedRoles, role)).c_str());
   }
   json += "},\n";
   json += Format("  \"bonuses\": {\"bar\": %ld, \"seven\": %ld, \"seven1\": %ld},\n", barBonuses,
                  sevenBonuses, seven1Bonuses);
   json += Format("  \"bonusGames\": %ld,\n  \"chanceZones\": %ld,\n", bonusGames, chanceZones);
-  json += Format("  \"pieces\": {\"mean\": %.3f, \"max\": %ld, \"atEnd\": %ld, \"unaccounted\": %ld},\n",
-                 piecesMean, piecesMax, piecesAtEnd, Unaccounted());
-  json += Format("  \"timing\": {\"frameMedianMs\": %.4f, \"frameP99Ms\": %.4f, \"speedVsRealTime\": %.2f}\n",
-                 timing.frameMedianMs, timing.frameP99Ms, timing.speedVsRealTime);
+  json += Format("  \"pieces\": {\"mean\": %s, \"max\": %ld, \"atEnd\": %ld, \"unaccounted\": %ld},\n",
+                 JsonNumber("%.3f", piecesMean).c_str(), piecesMax, piecesAtEnd, Unaccounted());
+  json +=
+      Format("  \"timing\": {\"frameMedianMs\": %s, \"frameP99Ms\": %s, \"speedVsRealTime\": %s}\n",
+             JsonNumber("%.4f", timing.frameMedianMs).c_str(), JsonNumber("%.4f", timing.frameP99Ms).c_str(),
+             JsonNumber("%.2f", timing.speedVsRealTime).c_str());
   json += "}\n";
   return json;
 }

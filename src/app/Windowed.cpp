@@ -1,6 +1,8 @@
 #include "app/Windowed.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/CommandLine.h"
 #include "app/ScriptedInput.h"
@@ -14,6 +16,15 @@
 
 namespace velmora {
 
+namespace {
+
+int Refused(const std::string& inError) {
+  if (!inError.empty()) std::fprintf(stderr, "velmora: %s\n", inError.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int RunWindowed(const Options& inOptions) {
   WindowedGameDef def;
   def.scene = inOptions.scene;
@@ -21,10 +32,7 @@ int RunWindowed(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
   FrameClock clock;
   do {
     clock.WaitForFrame(kFrameTime);
@@ -45,10 +53,7 @@ int RunScreenshot(const Options& inOptions) {
   def.language = inOptions.language;
   std::string error;
   std::unique_ptr<WindowedGame> game = WindowedGame::Open(def, error);
-  if (!game) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    return 1;
-  }
+  if (!game) return Refused(error);
   std::vector<Vec2> taps;
   for (long frame = 0; frame < inOptions.frames; ++frame) {
     const Window& window = game->GetWindow();
@@ -65,7 +70,8 @@ int RunScreenshot(const Options& inOptions) {
   int height = 0;
   const std::vector<uint8_t> pixels = game->ReadPixels(width, height);
   if (!WritePng(inOptions.screenshotFile, width, height, pixels)) {
-    std::fprintf(stderr, "velmora: cannot write '%s'\n", inOptions.screenshotFile.c_str());
+    std::fprintf(stderr, "velmora: cannot write the screenshot to '%s': %s\n",
+                 inOptions.screenshotFile.c_str(), std::strerror(errno));
     return 1;
   }
   const RenderStats stats = game->GetRenderer().GetStats();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/Services.h"
+#include "bank/StoredKeys.h"
 #include "content/GameArt.h"
 #include "content/Scenes.h"
 #include "i18n/TextTable.h"
@@ -57,19 +58,13 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
   auto state = std::make_unique<State>();
   if (inDef.logSink) state->log.SetSink(inDef.logSink);
   state->random = std::make_unique<SeededRandom>(inDef.seed != 0 ? inDef.seed : std::random_device()());
-  if (inDef.sound)
-    state->audio = MakeOpenAlOutput(state->log);
-  else
-    state->audio = std::make_unique<RecordingAudio>();
   if (inDef.persistent)
     state->store = OpenProgressStore(ResolveDataDir(inDef.dataDir), state->log);
   else
     state->store = std::make_unique<MemoryStore>();
+  if (!state->store) return nullptr;  // another copy uses the folder, and the store has said so
 
-  const std::function<void(Engine&)> registerScenes =
-      inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
-  const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
-
+  // The window first: without a display nothing else is worth starting.
   WindowDef window;
   window.width = inDef.width;
   window.height = inDef.height;
@@ -77,6 +72,14 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
   window.vsync = inDef.vsync;
   state->window = Window::Open(window, outError);
   if (!state->window) return nullptr;
+  if (inDef.sound)
+    state->audio = MakeOpenAlOutput(state->log);
+  else
+    state->audio = std::make_unique<RecordingAudio>();
+
+  const std::function<void(Engine&)> registerScenes =
+      inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
+  const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
   const FontPlan symbols = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
   state->renderer = Renderer::Create(
       state->log, MakeGameArt(MakeTextMasker(symbols.parts.empty() ? FontFile{} : symbols.parts[0].file)),
@@ -97,7 +100,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
     return nullptr;
   }
   if (inDef.language != 0) {
-    state->store->SetInt("languageNum", inDef.language);
+    state->store->SetInt(key::kLanguageNum, inDef.language);
     TranslationTitleScene::languageNum = inDef.language;
   }
   state->engine->LoadScene(inDef.scene);
@@ -163,6 +166,8 @@ void WindowedGame::Draw(bool inPresent) {
   if (inPresent) {
     s.renderer->Present();
     s.window->SwapBuffers();
+  } else {
+    s.renderer->Flush();
   }
 }
 

@@ -41,7 +41,8 @@ struct WindowedGameDef {
 /// scenes. One per process (it owns the window).
 class WindowedGame {
  public:
-  /// Null, with the reason in outError, when no window or no OpenGL 3.3 can be had or the scene is unknown.
+  /// Null, with the reason in outError, when no window or no OpenGL 3.3 can be had or the scene is unknown;
+  /// null with outError empty when another copy of the game uses the data folder (the log has said so).
   static std::unique_ptr<WindowedGame> Open(const WindowedGameDef& inDef, std::string& outError);
   ~WindowedGame();
   WindowedGame(const WindowedGame&) = delete;

@@ -12,7 +12,6 @@ namespace velmora {
 
 namespace {
 constexpr int kLendBlock = 200;
-constexpr int kStartCoins = 200;
 constexpr float kGiveMeCoinDeray = 1.0f;
 }  // namespace
 
@@ -40,7 +39,8 @@ void CoinHolder::OnCreate() {
 
 void CoinHolder::OnFrame() {
   SetText(coinAmountText, std::to_string(coin));
-  SetText(debtCoinText, debtCoin <= 0 ? std::string() : "-" + std::to_string(debtCoin));
+  // The debt shows as the negative number itself: "-" + text made GCC 12 at -O3 warn falsely (-Wrestrict).
+  SetText(debtCoinText, debtCoin <= 0 ? std::string() : std::to_string(-static_cast<int64_t>(debtCoin)));
   if (coin <= 0 && !giveMeCoinScheduledFlg) {
     giveMeCoinScheduledFlg = true;
     Schedule("OnGiveMeCoinPanel", kGiveMeCoinDeray);
@@ -81,7 +81,7 @@ void CoinHolder::RepaymentCoin() {
   debtCoin = 0;
   KeyValueStore& store = GetStore();
   store.SetInt(key::kCoinHolder, coin);
-  store.SetInt(key::kDebtCoin, 0);
+  store.SetInt(key::kDebtCoin, debtCoin);
   store.Flush();
 }
 
@@ -96,8 +96,8 @@ void CoinHolder::EndGame() {
 
 void CoinHolder::OpenCoinData() {
   KeyValueStore& store = GetStore();
-  coin = store.GetInt(key::kCoinHolder, kStartCoins);
-  debtCoin = store.GetInt(key::kDebtCoin, 0);
+  coin = store.GetInt(key::kCoinHolder, key::kCoinHolderDefault);
+  debtCoin = store.GetInt(key::kDebtCoin, key::kDebtCoinDefault);
   if (coin <= 0) {
     // Whole blocks until at least one coin is in the bank. In 64 bits: the lowest stored count has no
     // positive 32-bit counterpart, and the debt may already be near the top.

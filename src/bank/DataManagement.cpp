@@ -19,11 +19,12 @@ DataManagement::DataManagement() {
 void DataManagement::OnCreate() {
   KeyValueStore& store = GetStore();
   count = 0;
-  totalGame = store.GetInt(key::kTotalGame, 0);
-  barTotal = store.GetInt(key::kBarTotal, 0);
-  sevenTotal = store.GetInt(key::kSevenTotal, 0);
-  seven1Total = store.GetInt(key::kSeven1Total, 0);
+  totalGame = store.GetInt(key::kTotalGame, key::kRecordDefault);
+  barTotal = store.GetInt(key::kBarTotal, key::kRecordDefault);
+  sevenTotal = store.GetInt(key::kSevenTotal, key::kRecordDefault);
+  seven1Total = store.GetInt(key::kSeven1Total, key::kRecordDefault);
   if (coinText == nullptr) return;
+  // The data screen shows what was saved, so a bank not yet written counts as 0.
   const auto show = [&store](Object* ioText, const char* inKey) {
     SetText(ioText, std::to_string(store.GetInt(inKey, 0)));
   };

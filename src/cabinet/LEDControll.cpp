@@ -27,8 +27,8 @@ void LEDControll::OnCreate() {
   LEDNumNowMaterial = first->material;
   // The settings slider holds the ceiling to 0..1 (colours saturate above); a damaged stored value is read
   // the way the slider clamps it, so the lamps and the slider agree.
-  const float stored = GetStore().GetFloat("FlashingMax", 0.7f);
-  flashingMax = std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 0.7f;
+  const float stored = GetStore().GetFloat(key::kFlashingMax, key::kFlashingMaxDefault);
+  flashingMax = std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : key::kFlashingMaxDefault;
   LEDNum.fill(0);
   reelLEDFlg.fill(1);
 }

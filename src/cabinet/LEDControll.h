@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "bank/StoredKeys.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Render.h"
@@ -52,7 +53,7 @@ class LEDControll : public Component {
   std::vector<Object*> gameMachineLEDObj;  ///< any number, all painted alike
   std::vector<Object*> reelLEDObj;         ///< at most nine
   std::array<int, 9> reelLEDFlg{1, 1, 1, 1, 1, 1, 1, 1, 1};
-  float flashingMax = 0.7f;     ///< brightness ceiling of every level and channel
+  float flashingMax = key::kFlashingMaxDefault;  ///< brightness ceiling of every level and channel
   float flashingSpeed = 0.02f;  ///< a ramp from 0 to the ceiling takes 1 / flashingSpeed frames
 
  private:

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/StoredKeys.h"
 #include "content/Meshes.h"
 #include "content/PanelWidgets.h"
 #include "content/SceneBuilders.h"
@@ -33,7 +34,6 @@ constexpr float kFarthestCamera = -25.0f;
 constexpr float kLampCeiling = 1.0f;  ///< the lamps' colours saturate above this
 constexpr float kSilentDb = -80.0f;
 constexpr float kLoudestDb = 0.0f;
-constexpr float kDefaultDb = -25.0f;
 
 Object& BigPanel(Scene& ioScene, Object& ioCanvas, const char* inName) {
   Object& panel = widget::Panel(ioScene, &ioCanvas, inName, kPanelRect, widget::kPanelColor);
@@ -305,20 +305,22 @@ Object& BuildConfigPanel(Scene& ioScene, Object& ioCanvas, GameSceneContext& ioC
       Bind(settings, "ChangeDistanceToCamera"), ioTexts.distanceToMachineText, ioTexts.farText,
       ioTexts.nearText, "Distance to machine", "Far", "Near");
   settings.flashingMaxSlider =
-      &SettingRow(ioScene, panel, 300.0f, "FlashingMax", 0.0f, kLampCeiling, 0.7f,
+      &SettingRow(ioScene, panel, 300.0f, "FlashingMax", 0.0f, kLampCeiling, key::kFlashingMaxDefault,
                   Bind(settings, "ChangeFlashingMax"), ioTexts.lightIntensityText, ioTexts.lightLowText,
                   ioTexts.lightHighText, "Light intensity", "Low", "High");
-  settings.seSlider = &SettingRow(ioScene, panel, 440.0f, "SeVolume", kSilentDb, kLoudestDb, kDefaultDb,
-                                  Bind(settings, "ChangeSfxVolume"), ioTexts.seVolumeText, ioTexts.seLowText,
-                                  ioTexts.seHighText, "Sound effect volume", "Low", "High");
+  settings.seSlider =
+      &SettingRow(ioScene, panel, 440.0f, "SeVolume", kSilentDb, kLoudestDb, key::kVolumeDefault,
+                  Bind(settings, "ChangeSfxVolume"), ioTexts.seVolumeText, ioTexts.seLowText,
+                  ioTexts.seHighText, "Sound effect volume", "Low", "High");
   // The test sound sits by the effect volume it lets the player judge.
   widget::Button(ioScene, &panel, "SeTestButton", {420.0f, 432.0f, 80.0f, 48.0f}, "\u25B6", 26,
                  Bind(settings, "SeTest"));
 
   // The music volume: a note stands for it in every language.
   widget::Text(ioScene, &panel, "BgmVolumeIcon", {40.0f, 600.0f, 40.0f, 40.0f}, "\u266B", 32, widget::kWhite);
-  settings.bgmSlider = &widget::Slider(ioScene, &panel, "BgmVolumeSlider", {90.0f, 600.0f, 390.0f, 40.0f},
-                                       kSilentDb, kLoudestDb, kDefaultDb, Bind(settings, "ChangeBgmVolume"));
+  settings.bgmSlider =
+      &widget::Slider(ioScene, &panel, "BgmVolumeSlider", {90.0f, 600.0f, 390.0f, 40.0f}, kSilentDb,
+                      kLoudestDb, key::kVolumeDefault, Bind(settings, "ChangeBgmVolume"));
   CloseButton(ioScene, panel, "ConfigCloseButton", ioPanels);
   return panel;
 }

@@ -34,14 +34,30 @@ void BuildBonusScene(Scene& ioScene) {
   ioScene.Find("GameController")->AddComponent<WinSevenAtOnce>();
 }
 
+struct GameScene {
+  const char* name;
+  void (*build)(Scene&);
+};
+constexpr GameScene kGameScenes[] = {
+    {"TitleScene", BuildTitleScene}, {"GameScene", BuildGameScene},   {"DataScene", BuildDataScene},
+    {"SSUScene", BuildSsuScene},     {"BonusScene", BuildBonusScene},
+};
+
 }  // namespace
 
 void RegisterGameScenes(Engine& ioEngine) {
-  ioEngine.RegisterScene("TitleScene", BuildTitleScene);
-  ioEngine.RegisterScene("GameScene", BuildGameScene);
-  ioEngine.RegisterScene("DataScene", BuildDataScene);
-  ioEngine.RegisterScene("SSUScene", BuildSsuScene);
-  ioEngine.RegisterScene("BonusScene", BuildBonusScene);
+  for (const GameScene& scene : kGameScenes)
+    ioEngine.RegisterScene(scene.name, scene.build);
+}
+
+const std::vector<std::string>& GameSceneNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const GameScene& scene : kGameScenes)
+      list.emplace_back(scene.name);
+    return list;
+  }();
+  return names;
 }
 
 }  // namespace velmora

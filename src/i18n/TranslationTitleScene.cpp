@@ -1,5 +1,6 @@
 #include "i18n/TranslationTitleScene.h"
 
+#include "bank/StoredKeys.h"
 #include "i18n/TextTable.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
@@ -45,20 +46,20 @@ TranslationTitleScene::TranslationTitleScene() {
 
 void TranslationTitleScene::OnCreate() {
   const int systemDefault = GetApp().SystemLanguage() == "Japanese" ? JP : GB;
-  languageNum = GetStore().GetInt("languageNum", systemDefault);
+  languageNum = GetStore().GetInt(key::kLanguageNum, systemDefault);
   WriteTexts();
 }
 
 void TranslationTitleScene::ChangeLanguageAdd() {
   // Any number above the last language, a damaged stored one included, starts the cycle again.
   languageNum = languageNum >= i18n::kLanguageCount ? GB : languageNum + 1;
-  GetStore().SetInt("languageNum", languageNum);
+  GetStore().SetInt(key::kLanguageNum, languageNum);
   MyLoadScene();
 }
 
 void TranslationTitleScene::ChangeLanguageSub() {
   languageNum = languageNum <= GB ? i18n::kLanguageCount : languageNum - 1;
-  GetStore().SetInt("languageNum", languageNum);
+  GetStore().SetInt(key::kLanguageNum, languageNum);
   MyLoadScene();
 }
 

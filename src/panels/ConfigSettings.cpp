@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "bank/StoredKeys.h"
 #include "cabinet/LEDControll.h"
 #include "platform/Assert.h"
 #include "platform/Store.h"
 
 namespace velmora {
-
-namespace {
-constexpr float kDefaultFlashingMax = 0.7f;
-constexpr float kDefaultVolume = -25.0f;  ///< dB
-}  // namespace
 
 ConfigSettings::ConfigSettings() {
   RegisterOperation("ChangeDistanceToCamera", [this] { ChangeDistanceToCamera(); });
@@ -22,42 +18,42 @@ ConfigSettings::ConfigSettings() {
 }
 
 void ConfigSettings::OnFirstCreate() {
-  SetSlider(distanceToMachineSlider, StoredSetting("DistanceToMachine", defaultDistance));
+  SetSlider(distanceToMachineSlider, StoredSetting(key::kDistanceToMachine, defaultDistance));
   PlaceCamera();
-  SetSlider(flashingMaxSlider, StoredSetting("FlashingMax", kDefaultFlashingMax));
+  SetSlider(flashingMaxSlider, StoredSetting(key::kFlashingMax, key::kFlashingMaxDefault));
   Leds().SetFlashingMax(SliderValue(flashingMaxSlider));
   mSource = GetObject().GetSoundSource();
   VELMORA_ASSERT(mSource != nullptr,
                  "ConfigSettings needs a sound source on its object: call AddSoundSource()");
-  SetSlider(bgmSlider, StoredSetting("BgmVolume", kDefaultVolume));
-  SetSlider(seSlider, StoredSetting("SfxVolume", kDefaultVolume));
+  SetSlider(bgmSlider, StoredSetting(key::kBgmVolume, key::kVolumeDefault));
+  SetSlider(seSlider, StoredSetting(key::kSfxVolume, key::kVolumeDefault));
   mixer->SetFloat("BgmVolume", SliderValue(bgmSlider));
   mixer->SetFloat("SfxVolume", SliderValue(seSlider));
 }
 
 void ConfigSettings::ChangeDistanceToCamera() {
-  GetStore().SetFloat("DistanceToMachine", SliderValue(distanceToMachineSlider));
+  GetStore().SetFloat(key::kDistanceToMachine, SliderValue(distanceToMachineSlider));
   GetStore().Flush();
   PlaceCamera();
 }
 
 void ConfigSettings::ChangeFlashingMax() {
   const float value = SliderValue(flashingMaxSlider);
-  GetStore().SetFloat("FlashingMax", value);
+  GetStore().SetFloat(key::kFlashingMax, value);
   GetStore().Flush();
   Leds().SetFlashingMax(value);
 }
 
 void ConfigSettings::ChangeSfxVolume() {
   const float value = SliderValue(seSlider);
-  GetStore().SetFloat("SfxVolume", value);
+  GetStore().SetFloat(key::kSfxVolume, value);
   GetStore().Flush();
   mixer->SetFloat("SfxVolume", value);
 }
 
 void ConfigSettings::ChangeBgmVolume() {
   const float value = SliderValue(bgmSlider);
-  GetStore().SetFloat("BgmVolume", value);
+  GetStore().SetFloat(key::kBgmVolume, value);
   GetStore().Flush();
   mixer->SetFloat("BgmVolume", value);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "bank/StoredKeys.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -36,7 +37,7 @@ class ConfigSettings : public Component {
 
   float cameraPosY = 3.0f;  ///< height of the point the camera looks through (world units)
   /// The camera distance before the player has chosen one (world units, negative: behind that point).
-  float defaultDistance = -12.5f;
+  float defaultDistance = key::kDistanceToMachineDefault;
   Vec3 campos{0.0f, 0.0f, 0.0f};  ///< the camera position last computed
 
  private:

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -56,9 +57,9 @@ bool LaunchBrowser(std::string_view inUrl) {
   char* argv[] = {opener, url.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
-  // xdg-open hands the page to the browser and exits; reap it so no zombie is left.
-  int status = 0;
-  waitpid(pid, &status, 0);
+  // An opener may take seconds to start the browser; the game plays on while a thread of its own waits to
+  // reap it, so no zombie is left.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
 }
 

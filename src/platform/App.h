@@ -30,7 +30,8 @@ std::string LanguageNameOfLocale(std::string_view inLocale);
 /// The language of the process's locale settings (LC_ALL, LC_MESSAGES, LANG).
 std::string LanguageFromEnvironment();
 
-/// Starts the desktop's opener for a web address without a shell; returns whether it started.
+/// Starts the desktop's opener (xdg-open) for a web address without a shell, and returns at once; false when
+/// the address is no web page or the opener cannot be started.
 bool LaunchBrowser(std::string_view inUrl);
 
 }  // namespace velmora

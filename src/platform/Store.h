@@ -9,8 +9,9 @@
 
 namespace velmora {
 
-/// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key, or of a key
-/// that holds the other type, return the caller's default. Writes become durable at the next Flush().
+/// The persistent key-value store: one 32-bit integer or float per key. Reads of an absent key return the
+/// caller's default; how a key of the other type reads is the store's own (the file store reads any number
+/// as a number). Writes become durable at the next Flush().
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;

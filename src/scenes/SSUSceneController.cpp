@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/App.h"
+#include "platform/Log.h"
 
 namespace velmora {
 
@@ -36,7 +37,9 @@ void SSUSceneController::OpenSite(int inSite) {
   const std::string address = SoundSiteAddress(inSite);
   if (address.empty()) return;
   // The platform opens only http and https addresses, and starts the browser without a shell.
-  GetApp().OpenUrl(address);
+  if (!GetApp().OpenUrl(address))
+    GetLog().Write("Cannot open " + address +
+                   ": only http and https pages open, through xdg-open (xdg-utils).");
 }
 
 }  // namespace velmora

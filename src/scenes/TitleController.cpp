@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bank/StoredKeys.h"
 #include "cabinet/CharGroup.h"
 #include "platform/App.h"
 #include "platform/Engine.h"
@@ -59,7 +60,7 @@ void TitleController::OnCreate() {
 }
 
 void TitleController::OnFrame() {
-  SetText(coinText, std::to_string(GetStore().GetInt("CoinHolder", kCoinsBeforeFirstGame)));
+  SetText(coinText, std::to_string(GetStore().GetInt(key::kCoinHolder, kCoinsBeforeFirstGame)));
   if (GetApp().Platform() == PlatformKind::Android && GetInput().backKeyDown) {
     GetApp().Quit();
     return;

@@ -34,6 +34,33 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
       {{"--press", "Play@-1"}, Options::Mode::Play, "NAME@FRAME"},
       {{"--language", pastTheLast}, Options::Mode::Play, "1 to " + std::to_string(i18n::kLanguageCount)},
       {{"simulate", "--minutes", "1", "--screenshot", "x.png"}, Options::Mode::Simulate, "unknown option"},
+      // Numbers out of a sane range: nothing played, or one frame that never ends.
+      {{"simulate", "--minutes", "nan"}, Options::Mode::Simulate, "--minutes needs a number above 0"},
+      {{"simulate", "--minutes", "inf"}, Options::Mode::Simulate, "--minutes needs a number above 0"},
+      {{"simulate", "--minutes", "1e300"}, Options::Mode::Simulate, "--minutes needs a number above 0"},
+      {{"simulate", "--minutes", "0"}, Options::Mode::Simulate, "--minutes needs a number above 0"},
+      {{"simulate", "--minutes", "1", "--taps-per-second", "inf"}, Options::Mode::Simulate, "from 0 to 60"},
+      {{"simulate", "--minutes", "1", "--taps-per-second", "1e9"}, Options::Mode::Simulate, "from 0 to 60"},
+      {{"simulate", "--minutes", "1", "--taps-per-second", "0"}, Options::Mode::Simulate, ""},
+      // Options the run would ignore, empty names, and runs that cannot be made.
+      {{"simulate", "--minutes", "1", "--scene", "DataScene"},
+       Options::Mode::Simulate,
+       "--scene is not used by simulate"},
+      {{"simulate", "--minutes", "1", "--data-dir", "d"},
+       Options::Mode::Simulate,
+       "--data-dir is not used by simulate"},
+      {{"--headless", "--language", "2"},
+       Options::Mode::Headless,
+       "--language is not used by a headless run"},
+      {{"--headless", "--screenshot", "a.png"},
+       Options::Mode::Screenshot,
+       "--headless is not used by a screenshot"},
+      {{"--frames", "60"}, Options::Mode::Play, "--frames is not used when playing in a window"},
+      {{"simulate", "--minutes", "1", "--report", ""}, Options::Mode::Simulate, "not an empty one"},
+      {{"--screenshot", ""}, Options::Mode::Screenshot, "not an empty one"},
+      {{"--screenshot", "f.png", "--frames", "0"}, Options::Mode::Screenshot, "--frames of at least 1"},
+      {{"--scene", "Nope"}, Options::Mode::Play, "unknown scene 'Nope'"},
+      {{"--screenshot", "f.png", "--scene", "Nope"}, Options::Mode::Screenshot, "unknown scene 'Nope'"},
   };
   for (const Case& c : cases) {
     const ParseResult result = ParseCommandLine(c.arguments);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -63,6 +65,18 @@ TEST(SimulationReportTest, JsonAndPlotCarryTheFigures) {
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos) << "the bonus start is marked";
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(SimulationReportTest, AFigureThatIsNotFiniteIsJsonNull) {
+  SimulationReport report;
+  report.minutes = 0.001;
+  report.piecesMean = std::nan("");
+  report.timing.speedVsRealTime = std::numeric_limits<double>::infinity();
+  const std::string json = report.ToJson();
+  EXPECT_NE(json.find("\"mean\": null"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"speedVsRealTime\": null"), std::string::npos) << json;
+  EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+  EXPECT_EQ(json.find("inf"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,8 @@ constexpr Bank kOverdrawnBank{kOverdrawn, 0};
 // The program, started as a player's shell would, its output kept in a file.
 class Program {
  public:
-  Program(const std::vector<std::string>& inArguments, const fs::path& inOutput, bool inWindowed = false)
+  Program(const std::vector<std::string>& inArguments, const fs::path& inOutput, bool inWindowed = false,
+          const std::vector<std::string_view>& inUnset = {})
       : mOutput(inOutput) {
     std::vector<std::string> line = {VELMORA_BINARY};
     line.insert(line.end(), inArguments.begin(), inArguments.end());
@@ -54,9 +56,12 @@ class Program {
     std::string sanitizerOptions;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view variable = *entry;
+      const bool unset = std::any_of(inUnset.begin(), inUnset.end(), [&](std::string_view inName) {
+        return variable.starts_with(inName) && variable.substr(inName.size()).starts_with("=");
+      });
       if (variable.starts_with("ASAN_OPTIONS="))
         sanitizerOptions = variable.substr(13);
-      else
+      else if (!unset)
         environment.emplace_back(variable);
     }
     // In a sanitizer build the libraries below the window keep a few allocations to the end; the windowed
@@ -237,7 +242,8 @@ SignalledRun RunAndSignal(const std::string& inName, const std::vector<std::stri
         },
         60s);
     run.output = program.Output();
-    if (inWindowed && !program.Running() && run.output.find("cannot open a display") != std::string::npos) {
+    if (inWindowed && !program.Running() &&
+        run.output.find("no display could be opened") != std::string::npos) {
       run.skipped = true;
       return run;
     }
@@ -299,6 +305,92 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, HeadlessSignalTest, ::testing::ValuesIn(kSi
                          [](const ::testing::TestParamInfo<SignalCase>& inInfo) {
                            return inInfo.param.name;
                          });
+
+struct RefusalCase {
+  const char* reason;
+  std::vector<std::string> arguments;  ///< "{dir}" stands for the run's own folder
+  int status;
+  const char* lineSays;
+  bool needsDisplay = false;
+  std::vector<std::string_view> unset;  ///< environment variables the run goes without
+};
+
+// What a player who mistypes or runs the game where it cannot play meets: one line, the status the README
+// promises, and no wait.
+TEST(ProgramTest, EachRefusalIsOneLineAndItsStatus) {
+  const bool display = std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0';
+  const RefusalCase cases[] = {
+      {"an unknown scene, headless",
+       {"--headless", "--scene", "NoSuchScene", "--frames", "1"},
+       2,
+       "unknown scene"},
+      {"an unknown scene, in a screenshot run",
+       {"--screenshot", "{dir}/x.png", "--scene", "NoSuchScene"},
+       2,
+       "unknown scene"},
+      {"an unknown scene, in a window", {"--scene", "NoSuchScene"}, 2, "unknown scene"},
+      {"minutes that are not a number", {"simulate", "--minutes", "nan"}, 2, "--minutes"},
+      {"a screenshot of no frames", {"--screenshot", "{dir}/x.png", "--frames", "0"}, 2, "at least 1"},
+      {"a screenshot to a full disk",
+       {"--screenshot", "/dev/full", "--frames", "2"},
+       1,
+       "cannot write the screenshot to '/dev/full'",
+       true},
+      {"no display to play on",
+       {"--data-dir", "{dir}"},
+       1,
+       "no display could be opened",
+       false,
+       {"DISPLAY", "WAYLAND_DISPLAY"}},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (c.needsDisplay && !display) continue;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-refusal-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+      if (const size_t at = argument.find("{dir}"); at != std::string::npos)
+        argument.replace(at, 5, dir.string());
+    }
+    Program program(arguments, dir / "output.txt", true, c.unset);
+    const std::optional<int> status = program.Wait(30s);
+    const std::string output = program.Output();
+    ASSERT_TRUE(status.has_value()) << "the program is still running\n" << output;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.status) << "status " << *status << "\n"
+                                                                        << output;
+    EXPECT_NE(output.find(c.lineSays), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    fs::remove_all(dir);
+  }
+}
+
+// A second copy on the same data folder would play on a bank the first then writes over: it is turned away.
+TEST(ProgramTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
+  ProgressFolder folder("process-second-copy", kOverdrawnBank);
+  const std::vector<std::string> arguments = {"--headless", "--scene",    "GameScene",        "--frames",
+                                              "100000000",  "--data-dir", folder.dir.string()};
+  Program first(arguments, folder.dir / "first.txt");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return folder.Committed() == Bank{kOpeningCoins, kLent} || !first.Running();
+      },
+      60s))
+      << first.Output();
+  ASSERT_TRUE(first.Running()) << first.Output();
+  Program second(arguments, folder.dir / "second.txt");
+  const std::optional<int> status = second.Wait(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+  const std::string output = second.Output();
+  EXPECT_NE(output.find("Another copy of the game is already playing"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_TRUE(first.Running()) << "the first copy plays on";
+  first.Signal(SIGTERM);
+  EXPECT_TRUE(first.Wait(60s).has_value());
+  EXPECT_EQ(folder.Committed(), (Bank{kOpeningCoins, kLent}));
+}
 
 // The windowed game under the display the tests run on (Xvfb): SIGTERM reaches it as SDL's quit event, the
 // same event a closed window gives.

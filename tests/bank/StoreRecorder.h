@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/sqlite/SqliteStore.h"
 
@@ -62,7 +63,7 @@ class SqliteProgress {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
-    sqlite = SqliteStore::Open(dir / "progress.db", error);
+    sqlite = SqliteStore::Open(dir / "progress.db", log, error);
     EXPECT_NE(sqlite, nullptr) << error;
     recorder = std::make_unique<RecordingStore>(*sqlite);
   }
@@ -94,6 +95,7 @@ class SqliteProgress {
   }
 
   std::filesystem::path dir;
+  Log log;
   std::unique_ptr<SqliteStore> sqlite;
   std::unique_ptr<RecordingStore> recorder;
 };

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/App.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
@@ -33,6 +39,37 @@ TEST(WebAddressTest, OnlyHttpAndHttpsWithAHostAndNoControlCharacters) {
   EXPECT_FALSE(app.OpenUrl("ftp://example.org"));
   EXPECT_TRUE(app.OpenUrl("https://example.org"));
   EXPECT_EQ(app.GetOpenedUrls().size(), 1u);
+}
+
+// The real opener started from a PATH the test controls: one that takes its time to start the browser, and
+// none at all.
+TEST(LaunchBrowserTest, TheGameNeverWaitsForTheOpenerAndAMissingOneIsRefused) {
+  struct Case {
+    const char* reason;
+    const char* opener;  ///< the script installed as xdg-open; null for none
+    bool started;
+  };
+  const Case cases[] = {
+      {"no opener on the PATH", nullptr, false},
+      {"an opener that takes 5 s to hand the page on", "#!/bin/sh\n/bin/sleep 5\n", true},
+  };
+  // Left in place at the end, as the slow opener still reads its script: the next run clears it.
+  const std::filesystem::path bin = std::filesystem::temp_directory_path() / "velmora-opener-test";
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    if (c.opener != nullptr) {
+      std::ofstream(bin / "xdg-open") << c.opener;
+      std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", bin.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LaunchBrowser("https://example.org/sounds"), c.started);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the game froze";
+    setenv("PATH", path.c_str(), 1);
+  }
 }
 
 TEST(LocaleTest, LanguageNamesOfLocaleCodes) {

@@ -4,12 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/FaultyDisk.h"
 #include "platform/Log.h"
 #include "platform/Store.h"
 #include "platform/headless/MemoryStore.h"
@@ -166,6 +172,255 @@ TEST_F(StoreFileTest, DamagedFilesAreMovedAsideAndTheGameStartsFromDefaults) {
     lines.clear();
     OpenProgressStore(dir, log);
     EXPECT_TRUE(lines.empty()) << "the damage is told once: " << lines.front();
+  }
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void RunSql(const fs::path& inFile, const char* inSql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(inFile.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, inSql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The root page of a table or index, and the file's page size.
+int RootPage(const fs::path& inFile, const char* inName, int& outPageSize) {
+  sqlite3* db = nullptr;
+  sqlite3_open(inFile.c_str(), &db);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(
+      db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = ?1", -1,
+      &query, nullptr);
+  sqlite3_bind_text(query, 1, inName, -1, SQLITE_TRANSIENT);
+  int page = 0;
+  if (sqlite3_step(query) == SQLITE_ROW) {
+    page = sqlite3_column_int(query, 0);
+    outPageSize = sqlite3_column_int(query, 1);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return page;
+}
+
+// A second connection that holds the write lock until released, as another program using the file does.
+struct HeldLock {
+  explicit HeldLock(const fs::path& inFile) {
+    sqlite3_open(inFile.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~HeldLock() { Release(); }
+  void Release() {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  sqlite3* db = nullptr;
+};
+
+struct TroubleCase {
+  const char* reason;
+  std::function<void(const fs::path& inFile)> begin;  ///< the trouble starts before the game opens the file
+  std::function<void()> end;                          ///< and ends after it played a while
+  int coinsRead;                                      ///< what "CoinHolder" reads during the trouble
+  const char* lineSays;  ///< what the one line tells the player; null when nothing is said
+  bool savesLater;       ///< the next save after the trouble keeps the bank
+};
+
+TEST_F(StoreFileTest, ALockOrADiskErrorKeepsTheFileAndTheGameSavesOnceItCan) {
+  using test::FaultyDisk;
+  std::unique_ptr<HeldLock> lock;
+  std::thread releaser;
+  const auto fault = [](FaultyDisk::Fault inFault) {
+    return [inFault](const fs::path&) { FaultyDisk::Set(inFault); };
+  };
+  const auto clear = [] { FaultyDisk::Set(FaultyDisk::Fault::None); };
+  const TroubleCase cases[] = {
+      {"a write lock another program holds past the wait",
+       [&](const fs::path& inFile) { lock = std::make_unique<HeldLock>(inFile); }, [&] { lock.reset(); }, 777,
+       "another program is holding the progress file", true},
+      {"a lock released within the wait is only waited for",
+       [&](const fs::path& inFile) {
+         lock = std::make_unique<HeldLock>(inFile);
+         releaser = std::thread([&] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(300));
+           lock->Release();
+         });
+       },
+       [&] {
+         releaser.join();
+         lock.reset();
+       },
+       777, nullptr, true},
+      {"a full disk", fault(FaultyDisk::Fault::Full), clear, 777, "the disk is full", true},
+      {"an I/O error on every write", fault(FaultyDisk::Fault::WriteIo), clear, 777,
+       "the disk reported an error", true},
+      {"no room for the shared-memory file: the file is read without it", fault(FaultyDisk::Fault::NoShm),
+       clear, 777, "shared-memory", true},
+      {"a file that cannot be opened is left as it is, the run plays in memory",
+       fault(FaultyDisk::Fault::CantOpen), clear, 200, "cannot be read", false},
+      {"an empty file the game made when the disk was full is a new store",
+       [](const fs::path& inFile) {
+         fs::remove(inFile);
+         std::ofstream(inFile, std::ios::binary).flush();
+       },
+       [] {}, 200, nullptr, true},
+  };
+  for (const TroubleCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      Log quiet;
+      auto store = OpenProgressStore(dir, quiet);
+      store->SetInt("CoinHolder", 777);
+      store->Flush();
+    }
+    lines.clear();
+    c.begin(File());
+    auto store = OpenProgressStore(dir, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("CoinHolder", 200), c.coinsRead);
+    store->SetInt("CoinHolder", 778);  // the game saves while the trouble lasts
+    store->Flush();
+    if (c.lineSays != nullptr) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.lineSays), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+    c.end();
+    store->SetInt("CoinHolder", 779);
+    store->Flush();
+    if (c.lineSays != nullptr && c.savesLater) {
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[1], "Progress is saved again.");
+    }
+    store.reset();
+    EXPECT_TRUE(MovedAside().empty()) << "trouble of the disk is never damage";
+    Log quiet;
+    EXPECT_EQ(OpenProgressStore(dir, quiet)->GetInt("CoinHolder", 200), c.savesLater ? 779 : 777);
+  }
+}
+
+TEST_F(StoreFileTest, ASecondCopyOfTheGameIsTurnedAwayWithOneLine) {
+  auto first = OpenProgressStore(dir, log);
+  first->SetInt("CoinHolder", 640);
+  EXPECT_EQ(OpenProgressStore(dir, log), nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Another copy of the game"), std::string::npos) << lines[0];
+  first->Flush();
+  first.reset();
+  EXPECT_EQ(OpenProgressStore(dir, log)->GetInt("CoinHolder", 200), 640)
+      << "the folder is free once it closes";
+  EXPECT_TRUE(MovedAside().empty());
+}
+
+// A progress file as the game leaves it: the bank, the records and the settings, each a row.
+void WriteProgress(const fs::path& inDir) {
+  Log quiet;
+  auto store = OpenProgressStore(inDir, quiet);
+  store->SetInt("CoinHolder", 777);
+  store->SetInt("DebtCoin", 400);
+  for (const char* record : {"TotalGame", "BarTotal", "SevenTotal", "Seven1Total"})
+    store->SetInt(record, 20);
+  store->SetInt("languageNum", 3);
+  for (const char* setting : {"DistanceToMachine", "FlashingMax", "SfxVolume", "BgmVolume"})
+    store->SetFloat(setting, -12.5f);
+}
+
+TEST_F(StoreFileTest, EveryByteOfTheKeyIndexFlippedNeverChangesWhatTheGameReads) {
+  WriteProgress(dir);
+  int pageSize = 0;
+  const int page = RootPage(File(), "sqlite_autoindex_kv_1", pageSize);
+  ASSERT_GT(page, 0);
+  std::string pristine;
+  {
+    std::ifstream in(File(), std::ios::binary);
+    pristine.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t pageStart = static_cast<size_t>(page - 1) * pageSize;
+  // The page header, its cell pointers and the cells at the page's end; the gap between is unused.
+  const auto content = static_cast<size_t>(static_cast<unsigned char>(pristine[pageStart + 5]) << 8 |
+                                           static_cast<unsigned char>(pristine[pageStart + 6]));
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < 8 + 2 * 11; ++at)
+    offsets.push_back(at);
+  // Every third byte of the cells: each cell's header, key and row number is hit.
+  for (size_t at = content; at < static_cast<size_t>(pageSize); at += 3)
+    offsets.push_back(at);
+  int found = 0;
+  for (size_t at : offsets) {
+    SCOPED_TRACE("byte " + std::to_string(at) + " of the index page");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string damaged = pristine;
+    damaged[pageStart + at] = static_cast<char>(damaged[pageStart + at] ^ 0x5a);
+    std::ofstream(File(), std::ios::binary) << damaged;
+    lines.clear();
+    auto store = OpenProgressStore(dir, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("CoinHolder", 200), 777);
+    EXPECT_EQ(store->GetInt("DebtCoin", 0), 400);
+    EXPECT_EQ(store->GetInt("languageNum", 1), 3);
+    ASSERT_LE(lines.size(), 1u);
+    if (!lines.empty()) {
+      ++found;
+      EXPECT_NE(lines[0].find("recovered 11 saved values"), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("nothing was lost"), std::string::npos) << lines[0];
+      EXPECT_FALSE(MovedAside().empty());
+    }
+  }
+  EXPECT_EQ(found, static_cast<int>(offsets.size())) << "every flip of the index is damage the open finds";
+}
+
+TEST_F(StoreFileTest, ALostTablePageIsToldKeyByKey) {
+  WriteProgress(dir);
+  int pageSize = 0;
+  const int page = RootPage(File(), "kv", pageSize);
+  {
+    std::fstream file(File(), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+    file << std::string(pageSize, '\0');
+  }
+  auto store = OpenProgressStore(dir, log);
+  EXPECT_EQ(store->GetInt("CoinHolder", 200), 200);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("part of the file was overwritten"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("nothing could be recovered, lost \"BarTotal\", \"BgmVolume\", \"CoinHolder\""),
+            std::string::npos)
+      << lines[0];
+  EXPECT_FALSE(MovedAside().empty());
+}
+
+struct OddValueCase {
+  const char* stored;  ///< the SQL literal in the file
+  double reads;        ///< what GetFloat reads
+  const char* lineSays;
+};
+
+TEST_F(StoreFileTest, AFloatKeyReadsAnyNumberAndSaysWhatItClamped) {
+  const OddValueCase cases[] = {
+      {"1", 1.0, nullptr},
+      {"0.25", 0.25, nullptr},
+      {"1e308", FLT_MAX, "was 1e+308"},
+      {"-9e999", -FLT_MAX, "was -inf"},
+      {"'bright'", 0.7, "unreadable values under \"FlashingMax\""},
+  };
+  for (const OddValueCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    OpenProgressStore(dir, log);
+    RunSql(File(), (std::string("INSERT INTO kv VALUES ('FlashingMax', ") + c.stored + ")").c_str());
+    lines.clear();
+    auto store = OpenProgressStore(dir, log);
+    EXPECT_EQ(store->GetFloat("FlashingMax", 0.7f), static_cast<float>(c.reads));
+    if (c.lineSays != nullptr) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.lineSays), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
   }
 }
 

@@ -733,6 +733,10 @@ void Renderer::Present() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Flush() {
+  glFlush();
+}
+
 std::vector<uint8_t> Renderer::ReadPixels() const {
   const State& s = *mState;
   std::vector<uint8_t> pixels(static_cast<size_t>(s.targetWidth * s.targetHeight * 4));

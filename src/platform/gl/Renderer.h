@@ -41,6 +41,9 @@ class Renderer {
   void DrawScene(const Scene& inScene, double inTime);
   /// Copies the frame to the window; swap the window's buffers after it.
   void Present();
+  /// Ends a frame that is not presented (hidden windows): hands the frame's work to the driver, which
+  /// otherwise keeps every unpresented frame's buffers queued.
+  void Flush();
   /// The frame's pixels, RGBA rows from the top.
   std::vector<uint8_t> ReadPixels() const;
 

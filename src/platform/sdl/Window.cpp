@@ -47,8 +47,24 @@ int FreeFingerId(const std::map<SDL_FingerID, int>& inFingers) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowDef& inDef, std::string& outError) {
+  const auto unset = [](const char* inName) {
+    const char* value = std::getenv(inName);
+    return value == nullptr || *value == '\0';
+  };
+  if (!inDef.hidden && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+    outError = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    outError = std::string("cannot open a display: ") + SDL_GetError();
+    outError = std::string("no display could be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drawing off screen: right for hidden windows (screenshots, tests),
+  // but a game played there would run on with nothing to see.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (!inDef.hidden && (driver == "offscreen" || driver == "dummy")) {
+    SDL_Quit();
+    outError = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
