@@ -16,8 +16,10 @@
 // Reported per count: the piles' medians (min / median / max), all frames' distribution (median, p90, p99,
 // max) of CPU and of wall time, pieces awake, the ratio of each pile's median to the stock world's on the
 // same pile, and the pieces that went through the floor, a wall or the pusher ("bad": a centre inside a
-// floor, wall or pusher box, or below the floor under its solid part). With --piles, a row per pile with
-// what woke its frozen pieces.
+// floor, wall or pusher box, or below the floor under its solid part) and, in the game scene, the pieces that
+// stuck below the floor's top instead of falling on into a pocket, a drop or the start bin ("stuck": a piece
+// that hangs over an edge or lodges in a chute for kStuckFrames). With --piles, a row per pile with what woke
+// its frozen pieces.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,8 @@ using namespace velmora::playfield;
 
 constexpr float kFrame = kFrameTime;
 constexpr int kSettleFrames = 600;
+/// 1.5 s: a piece falling from the floor's top into a pocket, a drop or the start bin is taken well before.
+constexpr int kStuckFrames = 90;
 constexpr size_t kWakeCauses = static_cast<size_t>(WakeCause::Count);
 constexpr const char* kWakeNames[kWakeCauses] = {"met",    "struck", "pressed", "undercut",
                                                  "pushed", "forced", "bared"};
@@ -151,6 +155,7 @@ struct PileRun {
   std::vector<FrameCost> frames;
   int bad = 0;
   int escaped = 0;
+  int stuck = 0;
   std::array<int, kWakeCauses> wakes{};  ///< frozen pieces woken while measured
 };
 
@@ -181,6 +186,7 @@ struct GameRun {
     for (const Pose& seed : PileSeeds(inCount, drops))
       pieces.push_back(scene->Instantiate(*coin, seed.position, seed.rotation).GetHandle());
     badNow.assign(pieces.size(), false);
+    framesBelow.assign(pieces.size(), 0);
   }
 
   /// One timed frame, then pieces taken by the pockets, escaped or gone through the floor are dropped back
@@ -194,6 +200,7 @@ struct GameRun {
         badNow[i] = true;
         ++bad;
       }
+      if (piece != nullptr) NoteBelowFloor(i, piece->GetWorldPosition());
       if (piece != nullptr && (Escaped(piece->GetWorldPosition()) || UnderFloor(piece->GetWorldPosition()))) {
         escaped += Escaped(piece->GetWorldPosition()) ? 1 : 0;
         scene->Destroy(*piece);
@@ -202,9 +209,17 @@ struct GameRun {
       if (piece == nullptr) {
         pieces[i] = scene->Instantiate(*coin, DropPoint(drops), kIdentityRotation).GetHandle();
         badNow[i] = false;
+        framesBelow[i] = 0;
       }
     }
     return cost;
+  }
+
+  /// A piece below the floor's top is falling into a pocket, a drop or the start bin, which take it well
+  /// within kStuckFrames; one still there then has stuck on its way.
+  void NoteBelowFloor(size_t inSlot, const Vec3& inPosition) {
+    framesBelow[inSlot] = inPosition.y < kFloorTop ? framesBelow[inSlot] + 1 : 0;
+    if (framesBelow[inSlot] == kStuckFrames) ++stuck;
   }
 
   Options options;
@@ -214,9 +229,11 @@ struct GameRun {
   TemplateRef coin;
   SeededRandom drops;
   std::vector<ObjectHandle> pieces;
-  std::vector<bool> badNow;  ///< by slot: its piece went bad and was counted
+  std::vector<bool> badNow;      ///< by slot: its piece went bad and was counted
+  std::vector<int> framesBelow;  ///< by slot: frames in a row its piece spent below the floor's top
   int bad = 0;
   int escaped = 0;
+  int stuck = 0;
 };
 
 PileRun RunGame(int inPieces, int inSeed, int inFrames) {
@@ -225,6 +242,7 @@ PileRun RunGame(int inPieces, int inSeed, int inFrames) {
     run.Frame();
   run.bad = 0;
   run.escaped = 0;
+  run.stuck = 0;
   const BulletStats settled = GetBulletStats(run.scene->GetPhysics());
   PileRun result;
   for (int i = 0; i < inFrames; ++i) {
@@ -236,6 +254,7 @@ PileRun RunGame(int inPieces, int inSeed, int inFrames) {
     result.wakes[c] = measured.wakes[c] - settled.wakes[c];
   result.bad = run.bad;
   result.escaped = run.escaped;
+  result.stuck = run.stuck;
   return result;
 }
 
@@ -303,6 +322,7 @@ void WriteRun(std::FILE* ioFile, const PileRun& inRun) {
   std::fwrite(inRun.frames.data(), sizeof(FrameCost), count, ioFile);
   std::fwrite(&inRun.bad, sizeof inRun.bad, 1, ioFile);
   std::fwrite(&inRun.escaped, sizeof inRun.escaped, 1, ioFile);
+  std::fwrite(&inRun.stuck, sizeof inRun.stuck, 1, ioFile);
   std::fwrite(inRun.wakes.data(), sizeof(int), kWakeCauses, ioFile);
   std::fflush(ioFile);
 }
@@ -315,6 +335,7 @@ bool ReadRun(std::FILE* ioFile, PileRun& outRun) {
   return std::fread(outRun.frames.data(), sizeof(FrameCost), count, ioFile) == count &&
          std::fread(&outRun.bad, sizeof outRun.bad, 1, ioFile) == 1 &&
          std::fread(&outRun.escaped, sizeof outRun.escaped, 1, ioFile) == 1 &&
+         std::fread(&outRun.stuck, sizeof outRun.stuck, 1, ioFile) == 1 &&
          std::fread(outRun.wakes.data(), sizeof(int), kWakeCauses, ioFile) == kWakeCauses;
 }
 
@@ -410,10 +431,11 @@ std::string SpreadText(const Spread& inSpread) {
 }
 
 void PrintPiles(const std::vector<const Job*>& inGame, const std::map<int, const Job*>& inStock) {
-  std::printf("\n| pieces | seed | CPU median / p90 / p99 / max ms | wall median | awake | ÷ stock | bad |");
+  std::printf(
+      "\n| pieces | seed | CPU median / p90 / p99 / max ms | wall median | awake | ÷ stock | bad | stuck |");
   for (const char* name : kWakeNames)
     std::printf(" %s |", name);
-  std::printf("\n|---|---|---|---|---|---|---|");
+  std::printf("\n|---|---|---|---|---|---|---|---|");
   for (size_t c = 0; c < kWakeCauses; ++c)
     std::printf("---|");
   std::printf("\n");
@@ -422,10 +444,10 @@ void PrintPiles(const std::vector<const Job*>& inGame, const std::map<int, const
     const auto stock = inStock.find(job->seed);
     const double ratio =
         stock != inStock.end() ? median / Quantile(Column(stock->second->result, &FrameCost::cpu), 0.5) : 0.0;
-    std::printf("| %d | %d | %s | %.2f | %.0f | %.3f | %d |", job->pieces, job->seed,
+    std::printf("| %d | %d | %s | %.2f | %.0f | %.3f | %d | %d |", job->pieces, job->seed,
                 SpreadText(SpreadOf(Column(job->result, &FrameCost::cpu))).c_str(),
                 Quantile(Column(job->result, &FrameCost::wall), 0.5),
-                Mean(Column(job->result, &FrameCost::awake)), ratio, job->result.bad);
+                Mean(Column(job->result, &FrameCost::awake)), ratio, job->result.bad, job->result.stuck);
     for (int wakes : job->result.wakes)
       std::printf(" %d |", wakes);
     std::printf("\n");
@@ -451,6 +473,7 @@ void PrintCount(int inPieces, const std::vector<Job>& inJobs, bool inPiles) {
     std::vector<double> awake;
     int bad = 0;
     int escaped = 0;
+    int stuck = 0;
     int above3 = 0;
     for (const Job* job : inRuns) {
       const std::vector<double> pileCpu = Column(job->result, &FrameCost::cpu);
@@ -462,10 +485,14 @@ void PrintCount(int inPieces, const std::vector<Job>& inJobs, bool inPiles) {
       awake.push_back(Mean(Column(job->result, &FrameCost::awake)));
       bad += job->result.bad;
       escaped += job->result.escaped;
+      stuck += job->result.stuck;
     }
-    std::printf("| %d | %s | %zu | %s | %d | %s | %s | %s | %d | %d |\n", inPieces, inWorld, inRuns.size(),
-                Range(medians, "%.2f").c_str(), above3, SpreadText(SpreadOf(cpu)).c_str(),
-                SpreadText(SpreadOf(wall)).c_str(), Range(awake, "%.0f").c_str(), bad, escaped);
+    // The stock world takes back whatever falls below the pockets' tops; it keeps no stuck count.
+    const std::string stuckText = inRuns.front()->stock ? "-" : std::to_string(stuck);
+    std::printf("| %d | %s | %zu | %s | %d | %s | %s | %s | %d | %d | %s |\n", inPieces, inWorld,
+                inRuns.size(), Range(medians, "%.2f").c_str(), above3, SpreadText(SpreadOf(cpu)).c_str(),
+                SpreadText(SpreadOf(wall)).c_str(), Range(awake, "%.0f").c_str(), bad, escaped,
+                stuckText.c_str());
   };
   summary("game", game);
   std::vector<const Job*> stockRuns;
@@ -555,7 +582,7 @@ int main(int inArgc, char** inArgv) {
       "frames' CPU: "
       "median / p90 / p99 / max ms | all frames' wall: median / p90 / p99 / max ms | awake, per-pile mean: "
       "min / "
-      "median / max | bad | escaped |\n|---|---|---|---|---|---|---|---|---|---|\n");
+      "median / max | bad | escaped | stuck |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (int count : counts)
     PrintCount(count, jobs, piles);
   return ok ? 0 : 1;
