@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CanvasFit.h"
 #include "platform/Math.h"
-#include "platform/ui/CanvasFit.h"
 
 namespace velmora {
 

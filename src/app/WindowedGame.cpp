@@ -4,6 +4,7 @@
 
 #include "app/Services.h"
 #include "bank/StoredKeys.h"
+#include "content/GameArt.h"
 #include "content/Scenes.h"
 #include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
@@ -18,6 +19,7 @@
 #include "platform/openal/OpenAlAudio.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "platform/ui/TextMask.h"
 #include "platform/ui/UiRenderer.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebApp.h"
@@ -97,8 +99,9 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const WindowedGameDef& inDef, s
       inDef.registerScenes ? inDef.registerScenes : [](Engine& ioEngine) { RegisterGameScenes(ioEngine); };
   const std::set<char32_t> characters = GameCharacters(registerScenes, inDef.textScenes);
   const FontPlan symbols = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
-  state->renderer =
-      Renderer::Create(state->log, symbols.parts.empty() ? FontFile{} : symbols.parts[0].file, outError);
+  state->renderer = Renderer::Create(
+      state->log, MakeGameArt(MakeTextMasker(symbols.parts.empty() ? FontFile{} : symbols.parts[0].file)),
+      outError);
   if (!state->renderer) return nullptr;
   Renderer* renderer = state->renderer.get();
   state->ui = UiRenderer::Create(

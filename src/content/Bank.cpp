@@ -72,10 +72,11 @@ Object* BonusTotal(Scene& ioScene, Object& ioPanel, const char* inName, float in
 
 void BuildCoinDisplay(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioBank) {
   widget::Image(ioScene, ioContext.canvas, "CoinIcon", {14.0f, 904.0f, 42.0f, 42.0f}, picture::kCoin);
+  // The debt stands over the coins, below the panels' bottom edge, so an open panel never hides it.
   ioBank.coinAmountText = &widget::Text(ioScene, ioContext.canvas, "CoinAmountText",
-                                        {62.0f, 898.0f, 200.0f, 54.0f}, "", 38, kCoinColor, TextAlign::Left);
+                                        {62.0f, 904.0f, 230.0f, 50.0f}, "", 38, kCoinColor, TextAlign::Left);
   ioBank.debtCoinText = &widget::Text(ioScene, ioContext.canvas, "DebtCoinText",
-                                      {62.0f, 862.0f, 200.0f, 36.0f}, "", 24, kDebtColor, TextAlign::Left);
+                                      {58.0f, 882.0f, 234.0f, 24.0f}, "", 20, kDebtColor, TextAlign::Left);
 }
 
 void BuildGiveMeCoinPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioBank) {
@@ -104,7 +105,7 @@ void BuildDataPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioB
 
   ioDisplay.barTotalText = BonusTotal(ioScene, panel, "BarTotal", 40.0f, picture::kBar);
   ioDisplay.sevenTotalText = BonusTotal(ioScene, panel, "SevenTotal", 200.0f, picture::kSeven);
-  ioDisplay.seven2TotalText = BonusTotal(ioScene, panel, "Seven2Total", 360.0f, picture::kSevenBlue);
+  ioDisplay.seven2TotalText = BonusTotal(ioScene, panel, "Seven2Total", 360.0f, picture::kSevenRow);
 
   ioDisplay.dataNowText =
       &widget::Text(ioScene, &panel, "DataNowText", {40.0f, kNowRowTop - 4.0f, 110.0f, 38.0f}, "0", 26,
@@ -122,7 +123,7 @@ void BuildDataPanel(Scene& ioScene, GameSceneContext& ioContext, CoinHolder& ioB
     const std::string name = "Data" + std::to_string(k + 1);
     const float top = kHistoryTop + kHistoryStep * static_cast<float>(k);
     // The picture of the bonus that ended the run, drawn in the same place for each kind.
-    for (const char* kind : {picture::kBar, picture::kSeven, picture::kSevenBlue}) {
+    for (const char* kind : {picture::kBar, picture::kSeven, picture::kSevenRow}) {
       Object& image =
           widget::Image(ioScene, &panel, name + "BonusImage", {36.0f, top, 50.0f, kBarHeight}, kind);
       image.SetActive(false);

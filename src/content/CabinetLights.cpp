@@ -20,7 +20,7 @@ constexpr Color kReelLampColor{1.0f, 0.92f, 0.55f, 1.0f};
 constexpr float kReservationLampSize = 0.3f;
 constexpr float kNowLampSize = 0.4f;
 constexpr float kMachineLampSize = 0.22f;
-constexpr float kReelLampSize = 0.13f;
+constexpr float kReelLampSize = 0.34f;  ///< fills the gap beside a cell
 
 // Characters of the counter display: seven bars each, scaled about the character's (or label's) centre.
 constexpr float kCharWidth = 0.24f;
@@ -35,7 +35,11 @@ constexpr Color kChanceColor{1.0f, 0.35f, 0.9f, 1.0f};
 // The screen.
 constexpr Color kScreenBack{0.03f, 0.03f, 0.06f, 1.0f};
 constexpr Color kOverlayColor{0.0f, 0.0f, 0.02f, 0.0f};  ///< starts clear; the productions darken it
+constexpr Color kMaskColor{0.07f, 0.07f, 0.12f, 1.0f};
+constexpr Color kRimColor{0.85f, 0.65f, 0.2f, 1.0f};
+constexpr float kRimWidth = 0.06f;
 constexpr Vec3 kRolePictureSize{1.8f, 1.2f, 1.0f};
+constexpr Vec3 kRowPictureSize{3.0f, 1.0f, 1.0f};  ///< the second seven's row of three
 constexpr Vec3 kEffectSize{2.4f, 2.4f, 1.0f};
 
 // The seven bars a..g: top, upper right, lower right, bottom, lower left, upper left, middle.
@@ -235,6 +239,37 @@ TemplateRef ScreenPicture(const char* inName, const char* inPicture, Vec3 inSize
   });
 }
 
+/// A flat face of the screen between two corners, facing the player.
+void MaskPart(Scene& ioScene, const std::string& inName, Vec2 inMin, Vec2 inMax, float inZ,
+              const MaterialRef& inMaterial) {
+  Object& part = ioScene.CreateObject(inName);
+  part.SetLocalPosition({0.5f * (inMin + inMax), inZ});
+  part.SetLocalScale({inMax - inMin, 1.0f});
+  part.SetRenderable(mesh::kQuad, inMaterial);
+}
+
+// The drums are far taller than the window: the screen's face covers them but for their three rows, and a
+// rim frames the window.
+void BuildReelMask(Scene& ioScene) {
+  const MaterialRef face = MakeMaterial(kMaskColor);
+  const float w = kReelWindowHalfWidth;
+  MaskPart(ioScene, "ReelMaskTop", {-kScreenHalfWidth, kReelWindowTop}, {kScreenHalfWidth, kScreenTop},
+           kReelMaskZ, face);
+  MaskPart(ioScene, "ReelMaskBottom", {-kScreenHalfWidth, kScreenBottom},
+           {kScreenHalfWidth, kReelWindowBottom}, kReelMaskZ, face);
+  MaskPart(ioScene, "ReelMaskLeft", {-kScreenHalfWidth, kReelWindowBottom}, {-w, kReelWindowTop}, kReelMaskZ,
+           face);
+  MaskPart(ioScene, "ReelMaskRight", {w, kReelWindowBottom}, {kScreenHalfWidth, kReelWindowTop}, kReelMaskZ,
+           face);
+  const MaterialRef rim = MakeMaterial(kRimColor, kRimColor * 0.3f);
+  const float r = kRimWidth;
+  const float z = kReelMaskZ - 0.005f;
+  MaskPart(ioScene, "ReelRimTop", {-w - r, kReelWindowTop}, {w + r, kReelWindowTop + r}, z, rim);
+  MaskPart(ioScene, "ReelRimBottom", {-w - r, kReelWindowBottom - r}, {w + r, kReelWindowBottom}, z, rim);
+  MaskPart(ioScene, "ReelRimLeft", {-w - r, kReelWindowBottom}, {-w, kReelWindowTop}, z, rim);
+  MaskPart(ioScene, "ReelRimRight", {w, kReelWindowBottom}, {w + r, kReelWindowTop}, z, rim);
+}
+
 void BuildScreen(Scene& ioScene, ScreenController& ioScreen) {
   const float height = kScreenTop - kScreenBottom;
   const float middle = 0.5f * (kScreenTop + kScreenBottom);
@@ -249,11 +284,12 @@ void BuildScreen(Scene& ioScene, ScreenController& ioScreen) {
   overlay.SetRenderable(mesh::kQuad, MakeMaterial(kOverlayColor));
   overlay.GetRenderable()->material->transparent = true;
   ioScreen.screenBlackObj = &overlay;
+  BuildReelMask(ioScene);
 
   // In the order of the bonus kinds' pictures the slot machine asks for: bar, seven, second seven.
   ioScreen.imageTemplates = {ScreenPicture("RoleBar", picture::kBar, kRolePictureSize, true),
                              ScreenPicture("RoleSeven", picture::kSeven, kRolePictureSize, true),
-                             ScreenPicture("RoleSeven1", picture::kSevenBlue, kRolePictureSize, true)};
+                             ScreenPicture("RoleSeven1", picture::kSevenRow, kRowPictureSize, true)};
   ioScreen.particleTemplates = {ScreenPicture("ScreenStar", picture::kStarShape, kEffectSize, false)};
 }
 

@@ -59,7 +59,7 @@ void BuildDataScene(Scene& ioScene) {
   texts.gameText = RowLabel(ioScene, canvas, "GameLabel", 2, "Game");
   RowPicture(ioScene, canvas, "BarPicture", 3, picture::kBar);
   RowPicture(ioScene, canvas, "SevenPicture", 4, picture::kSeven);
-  RowPicture(ioScene, canvas, "Seven1Picture", 5, picture::kSevenBlue);
+  RowPicture(ioScene, canvas, "Seven1Picture", 5, picture::kSevenRow);
 
   DataManagement& records = controller.AddComponent<DataManagement>();
   records.coinText = RowValue(ioScene, canvas, "CoinText", 0);

@@ -29,8 +29,8 @@ constexpr Color kBonusColor{0.9f, 0.15f, 0.25f, 1.0f};
 constexpr Color kIconColor = widget::kCaptionColor;
 
 // Slider ranges. The camera distance is signed: more negative stands farther back.
-constexpr float kNearestCamera = -9.0f;
-constexpr float kFarthestCamera = -16.0f;
+constexpr float kNearestCamera = -13.0f;
+constexpr float kFarthestCamera = -25.0f;
 constexpr float kLampCeiling = 1.0f;  ///< the lamps' colours saturate above this
 constexpr float kSilentDb = -80.0f;
 constexpr float kLoudestDb = 0.0f;
@@ -131,12 +131,22 @@ void PageFooter(Scene& ioScene, Object& ioPage, PanelController& ioPanels, Trans
 }
 
 /// One row of the payout table: the role's picture, the coins it pays and, for a bonus role, its bonus games.
-void PayoutRow(Scene& ioScene, Object& ioPage, float inTop, const char* inPicture, int inPictureCount,
-               Object*& outCoinText, Object** outBonusText) {
-  const float width = 40.0f;
-  for (int i = 0; i < inPictureCount; ++i)
+constexpr float kRoleCell = 44.0f;  ///< the pitch of a payout row's pictures
+
+/// How a payout row shows its role: a picture in each of count cells, or one picture over the three.
+struct RolePictures {
+  const char* picture;
+  int count = 3;
+  float width = kRoleCell - 4.0f;  ///< of each picture
+};
+
+/// A role's row: its pictures, its payout and its bonus games.
+void PayoutRow(Scene& ioScene, Object& ioPage, float inTop, RolePictures inRole, Object*& outCoinText,
+               Object** outBonusText) {
+  for (int i = 0; i < inRole.count; ++i)
     widget::Image(ioScene, &ioPage, "RolePicture",
-                  {50.0f + 44.0f * static_cast<float>(i), inTop + 8.0f, width, 44.0f}, inPicture);
+                  {50.0f + kRoleCell * static_cast<float>(i), inTop + 8.0f, inRole.width, 44.0f},
+                  inRole.picture);
   widget::Image(ioScene, &ioPage, "CoinIcon", {196.0f, inTop + 14.0f, 32.0f, 32.0f}, picture::kCoin);
   outCoinText = &widget::Text(ioScene, &ioPage, "CoinText", {234.0f, inTop, 100.0f, 60.0f}, "", 30,
                               widget::kWhite, TextAlign::Left);
@@ -151,13 +161,20 @@ Object& BuildPayoutPage(Scene& ioScene, Object& ioCanvas, PanelController& ioPan
   constexpr float kFirstRow = 160.0f;
   constexpr float kRowStep = 76.0f;
   const auto row = [&](int inIndex) { return kFirstRow + kRowStep * static_cast<float>(inIndex); };
-  PayoutRow(ioScene, page, row(0), picture::kSevenBlue, 3, ioPanels.seven1CoinText, &ioPanels.seven1BGText);
-  PayoutRow(ioScene, page, row(1), picture::kSeven, 3, ioPanels.sevenCoinText, &ioPanels.sevenBGText);
-  PayoutRow(ioScene, page, row(2), picture::kBar, 3, ioPanels.barCoinText, &ioPanels.barBGText);
-  PayoutRow(ioScene, page, row(3), picture::kCherry, 1, ioPanels.cherryiesCoinText, nullptr);
-  PayoutRow(ioScene, page, row(4), picture::kWatermelon, 3, ioPanels.waterMCoinText, nullptr);
-  PayoutRow(ioScene, page, row(5), picture::kBell, 3, ioPanels.bellCoinText, nullptr);
-  PayoutRow(ioScene, page, row(6), picture::kReplay, 3, ioPanels.replayCoinText, nullptr);
+  PayoutRow(ioScene, page, row(0),
+            {.picture = picture::kSevenRow, .count = 1, .width = 3.0f * kRoleCell - 4.0f},
+            ioPanels.seven1CoinText, &ioPanels.seven1BGText);
+  PayoutRow(ioScene, page, row(1), {.picture = picture::kSeven, .count = 3}, ioPanels.sevenCoinText,
+            &ioPanels.sevenBGText);
+  PayoutRow(ioScene, page, row(2), {.picture = picture::kBar, .count = 3}, ioPanels.barCoinText,
+            &ioPanels.barBGText);
+  PayoutRow(ioScene, page, row(3), {.picture = picture::kCherry, .count = 1}, ioPanels.cherryiesCoinText,
+            nullptr);
+  PayoutRow(ioScene, page, row(4), {.picture = picture::kWatermelon, .count = 3}, ioPanels.waterMCoinText,
+            nullptr);
+  PayoutRow(ioScene, page, row(5), {.picture = picture::kBell, .count = 3}, ioPanels.bellCoinText, nullptr);
+  PayoutRow(ioScene, page, row(6), {.picture = picture::kReplay, .count = 3}, ioPanels.replayCoinText,
+            nullptr);
 
   const float gemTop = row(7) + 4.0f;
   widget::Image(ioScene, &page, "GreenGem", {44.0f, gemTop + 6.0f, 36.0f, 36.0f}, picture::kGreenGem);
@@ -217,9 +234,10 @@ Object& BuildFlowPage(Scene& ioScene, Object& ioCanvas, Object& ioController, Pa
   const float bonusTop = row(5) + 8.0f;
   StateChip(ioScene, page, {40.0f, bonusTop + 10.0f, 36.0f, 26.0f}, kBonusColor);
   for (int i = 0; i < 3; ++i) {
-    const char* pictures[] = {picture::kBar, picture::kSeven, picture::kSevenBlue};
+    const char* pictures[] = {picture::kBar, picture::kSeven, picture::kSevenRow};
+    const float widths[] = {44.0f, 44.0f, 66.0f};  // the row of sevens keeps its shape
     widget::Image(ioScene, &page, "BonusPicture",
-                  {90.0f + 50.0f * static_cast<float>(i), bonusTop + 4.0f, 44.0f, 38.0f}, pictures[i]);
+                  {90.0f + 50.0f * static_cast<float>(i), bonusTop + 4.0f, widths[i], 38.0f}, pictures[i]);
   }
   odds.bonusProbabilityText =
       &widget::Text(ioScene, &page, "BonusProbabilityText", {260.0f, bonusTop, 240.0f, 46.0f}, "", 30,
@@ -276,14 +294,16 @@ Object& BuildConfigPanel(Scene& ioScene, Object& ioCanvas, GameSceneContext& ioC
   ConfigSettings& settings = panel.AddComponent<ConfigSettings>();
   settings.gameControllerObj = ioContext.controller;
   settings.mainCamera = ioContext.camera;
+  settings.cameraPosY = kCameraAimY;
+  settings.defaultDistance = kDefaultCameraDistance;
   settings.mixer = &ioScene.GetEngine().GetMixer();
   settings.leverOnSe = GetSound("lever");
 
   ioTexts.settingText = Heading(ioScene, panel, "SettingText", "Game Settings", 40);
   settings.distanceToMachineSlider = &SettingRow(
-      ioScene, panel, 160.0f, "DistanceToMachine", kFarthestCamera, kNearestCamera,
-      key::kDistanceToMachineDefault, Bind(settings, "ChangeDistanceToCamera"), ioTexts.distanceToMachineText,
-      ioTexts.farText, ioTexts.nearText, "Distance to machine", "Far", "Near");
+      ioScene, panel, 160.0f, "DistanceToMachine", kFarthestCamera, kNearestCamera, kDefaultCameraDistance,
+      Bind(settings, "ChangeDistanceToCamera"), ioTexts.distanceToMachineText, ioTexts.farText,
+      ioTexts.nearText, "Distance to machine", "Far", "Near");
   settings.flashingMaxSlider =
       &SettingRow(ioScene, panel, 300.0f, "FlashingMax", 0.0f, kLampCeiling, key::kFlashingMaxDefault,
                   Bind(settings, "ChangeFlashingMax"), ioTexts.lightIntensityText, ioTexts.lightLowText,
@@ -352,6 +372,7 @@ void BuildGamePanels(Scene& ioScene, GameSceneContext& ioContext) {
   texts.coinText = ioContext.dataCoinLabelText;
   texts.debtCoinText = ioContext.dataDebtLabelText;
   texts.gameText = ioContext.dataGameLabelText;
+  texts.gameCountLabelText = ioContext.gameCountLabelText;
   texts.repaymentButtonText = ioContext.repaymentButtonText;
 
   // Made last so that it lies over everything else while the scene fades.

@@ -13,6 +13,7 @@ Object& AddCamera(Scene& ioScene) {
 void BuildGameScene(Scene& ioScene) {
   GameSceneContext context;
   context.camera = &AddCamera(ioScene);
+  context.camera->SetLocalRotation(glm::angleAxis(glm::radians(kGameCameraPitch), Vec3(1.0f, 0.0f, 0.0f)));
   context.controller = &ioScene.CreateObject("GameController");
   context.canvas = &ioScene.CreateObject("Canvas");
   BuildPlayfield(ioScene, context);

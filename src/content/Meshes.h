@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// Mesh names the renderer generates. Sizes are those of the unit shape; an object's scale sizes it.
+/// Mesh names of the game's art (content/MeshGen.cpp). Sizes are those of the unit shape; an object's scale
+/// sizes it.
 namespace mesh {
 inline constexpr const char* kBox = "box";            ///< 1 x 1 x 1 cube
 inline constexpr const char* kCylinder = "cylinder";  ///< radius 0.5, height 1, along y
@@ -26,8 +27,9 @@ inline constexpr const char* kStar = "star";           ///< a five-pointed star 
 inline constexpr const char* kHalfPipe = "half_pipe";  ///< the lower half of a hollow cylinder along z
 }  // namespace mesh
 
-/// Generated pictures: names for a material's `texture` and a UI element's `image`. A picture is drawn
-/// in its own colours; the material's main colour or the element's colour tints it (white keeps it).
+/// Pictures of the game's art (content/Pictures.cpp): names for a material's `texture` and a UI element's
+/// `image`. A picture is drawn in its own colours; the material's main colour or the element's colour tints
+/// it (white keeps it).
 namespace picture {
 // The strips wrap a kReelDrum seen from -z: at texture offset x = wrap((p - 4.5) / 21) the drum's front shows
 // strip entries p - 1, p, p + 1 from top to bottom (rows 0, 1, 2), entry p on the drum's centre line. Each
@@ -37,8 +39,10 @@ inline constexpr const char* kReelStrip1 = "reel_strip_1";  ///< the left reel's
 inline constexpr const char* kReelStrip2 = "reel_strip_2";  ///< the centre reel's
 inline constexpr const char* kReelStrip3 = "reel_strip_3";  ///< the right reel's
 inline constexpr const char* kSeven = "seven";              ///< red seven (bonus kind 2)
-inline constexpr const char* kSevenBlue = "seven_blue";     ///< blue seven (bonus kind 3)
-inline constexpr const char* kBar = "bar";                  ///< BAR plate (bonus kind 1)
+/// Three red sevens side by side, 3 : 1 (bonus kind 3): the second seven is a row of sevens across the
+/// centre.
+inline constexpr const char* kSevenRow = "seven_row";
+inline constexpr const char* kBar = "bar";  ///< BAR plate (bonus kind 1)
 inline constexpr const char* kCherry = "cherry";
 inline constexpr const char* kWatermelon = "watermelon";
 inline constexpr const char* kBell = "bell";
@@ -46,8 +50,8 @@ inline constexpr const char* kReplay = "replay";
 inline constexpr const char* kCoin = "coin";  ///< a coin seen from the front
 inline constexpr const char* kGreenGem = "gem_green";
 inline constexpr const char* kRedGem = "gem_red";
-inline constexpr const char* kStarShape = "star_shape";    ///< a yellow star
-inline constexpr const char* kGlow = "glow";               ///< a soft round white spot fading to clear
+inline constexpr const char* kStarShape = "star_shape";  ///< a yellow star; the renderer's star particles
+inline constexpr const char* kGlow = "glow";  ///< a soft round white spot fading to clear; the glow particles
 inline constexpr const char* kRounded = "rounded";         ///< a white rounded rectangle: buttons, frames
 inline constexpr const char* kBarSegment = "bar_segment";  ///< one lit cell of a bar graph
 inline constexpr const char* kArrowLeft = "arrow_left";    ///< a white triangle pointing left

@@ -153,7 +153,7 @@ TemplateRef EffectTemplate(std::string inName, std::string inEffect, Color inCol
   return MakeTemplate(std::move(inName), [inEffect, inColor](Object& ioEffect) {
     ParticleSystem particles;
     particles.effect = inEffect;
-    particles.duration = 1.0f;
+    particles.duration = 1.5f;  // s: long enough to catch the eye
     particles.color = inColor;
     ioEffect.SetParticles(particles);
     ioEffect.AddComponent<ParticleDestroy>();

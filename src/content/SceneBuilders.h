@@ -27,6 +27,7 @@ struct GameSceneContext {
   Object* dataCoinLabelText = nullptr;
   Object* dataDebtLabelText = nullptr;
   Object* dataGameLabelText = nullptr;
+  Object* gameCountLabelText = nullptr;  ///< over the game count at the top right
   Object* repaymentButtonText = nullptr;
 
   const TemplateRef& PieceTemplate(piece::Kind inKind) const {
@@ -48,5 +49,11 @@ void BuildGamePanels(Scene& ioScene, GameSceneContext& ioContext);     ///< pane
 
 /// The camera every scene has: at the origin's height looking along +z.
 Object& AddCamera(Scene& ioScene);
+
+// The game scene's camera looks down on the field from far enough back to see both side drops and the whole
+// cabinet; the settings place it on its line of sight through (0, kCameraAimY, 0).
+inline constexpr float kGameCameraPitch = 12.0f;         ///< degrees below the horizontal
+inline constexpr float kCameraAimY = 4.0f;               ///< world units
+inline constexpr float kDefaultCameraDistance = -17.0f;  ///< world units along the line of sight
 
 }  // namespace velmora

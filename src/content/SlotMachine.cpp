@@ -7,6 +7,7 @@
 #include "content/SceneBuilders.h"
 #include "content/sounds/Sounds.h"
 #include "lottery/GameController.h"
+#include "platform/Ads.h"
 #include "reels/ReelController.h"
 #include "reels/UVScroll.h"
 
@@ -23,8 +24,11 @@ constexpr float kReelSpeed = -1.0f;
 constexpr float kDrumRadius = 21.0f * cabinet::kReelRowHeight / (2.0f * 3.14159265f);
 constexpr Vec3 kReelScale{cabinet::kReelWidth, 2.0f * kDrumRadius, 2.0f * kDrumRadius};
 
-// The games played, a plain number at the top right under the banner.
-constexpr UiRect kGameCountRect{380.0f, widget::kBannerStrip + 8.0f, 140.0f, 36.0f};
+// The games played, labelled, in the strip beside the banner: above every panel's top edge.
+constexpr float kBesideBanner = 0.5f * (kCanvasWidth + HouseBannerService::kWidth) + 2.0f;
+constexpr Color kGameLabelColor{0.75f, 0.8f, 0.9f, 1.0f};
+constexpr UiRect kGameLabelRect{kBesideBanner, 2.0f, kCanvasWidth - kBesideBanner, 22.0f};
+constexpr UiRect kGameCountRect{kBesideBanner, 20.0f, kCanvasWidth - kBesideBanner, 36.0f};
 
 constexpr std::array<const char*, 3> kStrips{picture::kReelStrip1, picture::kReelStrip2,
                                              picture::kReelStrip3};
@@ -36,8 +40,10 @@ void BuildSlotMachine(Scene& ioScene, GameSceneContext& ioContext) {
   if (controller.GetSoundSource() == nullptr) controller.AddSoundSource().name = controller.GetName();
 
   GameController& lottery = controller.AddComponent<GameController>();
+  ioContext.gameCountLabelText = &widget::Text(ioScene, ioContext.canvas, "GameCountLabel", kGameLabelRect,
+                                               "Game", 14, kGameLabelColor, TextAlign::Center);
   lottery.gameCountText = &widget::Text(ioScene, ioContext.canvas, "GameCountText", kGameCountRect, "0", 26,
-                                        widget::kWhite, TextAlign::Right);
+                                        widget::kWhite, TextAlign::Center);
   lottery.gameController = &controller;
   lottery.LEDControll = &controller;
   lottery.redParticleTemplate = ioContext.redParticleTemplate;

@@ -186,6 +186,7 @@ void Translation::OnCreate() {
   Write(one(coinText), kCoin, n);
   Write(one(debtCoinText), kDebtCoin, n);
   Write(one(gameText), kGame, n);
+  Write(one(gameCountLabelText), kGame, n);
   Write(one(repaymentButtonText), kRepaymentButton, n);
   Write(one(settingText), kSetting, n);
   Write(one(distanceToMachineText), kDistanceToMachine, n);

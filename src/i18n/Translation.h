@@ -24,6 +24,7 @@ class Translation : public Component {
   Object* coinText = nullptr;
   Object* debtCoinText = nullptr;
   Object* gameText = nullptr;
+  Object* gameCountLabelText = nullptr;  ///< the label of the game count beside the banner
   Object* repaymentButtonText = nullptr;
   // Settings panel.
   Object* settingText = nullptr;

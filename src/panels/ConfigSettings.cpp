@@ -18,7 +18,7 @@ ConfigSettings::ConfigSettings() {
 }
 
 void ConfigSettings::OnFirstCreate() {
-  SetSlider(distanceToMachineSlider, StoredSetting(key::kDistanceToMachine, key::kDistanceToMachineDefault));
+  SetSlider(distanceToMachineSlider, StoredSetting(key::kDistanceToMachine, defaultDistance));
   PlaceCamera();
   SetSlider(flashingMaxSlider, StoredSetting(key::kFlashingMax, key::kFlashingMaxDefault));
   Leds().SetFlashingMax(SliderValue(flashingMaxSlider));

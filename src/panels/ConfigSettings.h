@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "bank/StoredKeys.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -34,7 +35,9 @@ class ConfigSettings : public Component {
   Object* seSlider = nullptr;
   ClipRef leverOnSe;
 
-  float cameraPosY = 3.0f;        ///< height of the point the camera looks through (world units)
+  float cameraPosY = 3.0f;  ///< height of the point the camera looks through (world units)
+  /// The camera distance before the player has chosen one (world units, negative: behind that point).
+  float defaultDistance = key::kDistanceToMachineDefault;
   Vec3 campos{0.0f, 0.0f, 0.0f};  ///< the camera position last computed
 
  private:

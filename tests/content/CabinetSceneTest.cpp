@@ -81,7 +81,11 @@ TEST_F(CabinetSceneTest, LampsStandWhereTheQueueReelsAndEffectsAre) {
       const Vec3 at = led->reelLEDObj[static_cast<size_t>(row * 3 + reel)]->GetWorldPosition();
       EXPECT_EQ(at, cabinet::ReelLampPosition(reel, row)) << "lamp " << row * 3 + reel + 1;
       EXPECT_NEAR(at.y, cabinet::kReelRowY[row], 1e-6f);
-      EXPECT_LT(std::abs(at.x - cabinet::kReelX[reel]), 0.5f * cabinet::kReelWidth);
+      // In the gap left of its cell, clear of the symbols: left of the cell's edge, right of the next reel's.
+      const float cellLeft = cabinet::kReelX[reel] - 0.5f * cabinet::kReelWidth;
+      const float pitch = cabinet::kReelX[1] - cabinet::kReelX[0];
+      EXPECT_LT(at.x, cellLeft) << "lamp " << row * 3 + reel + 1;
+      EXPECT_GT(at.x, cellLeft - (pitch - cabinet::kReelWidth)) << "lamp " << row * 3 + reel + 1;
     }
   }
   EXPECT_GT(cabinet::kReelRowY[0], cabinet::kReelRowY[2]) << "row 0 is the top row";
@@ -128,7 +132,7 @@ TEST_F(CabinetSceneTest, CounterDisplayShowsCountsWithItsPieces) {
 
 TEST_F(CabinetSceneTest, ScreenPlaysEachRolePictureUprightAndClearsAfterIt) {
   const char* names[3] = {"RoleBar", "RoleSeven", "RoleSeven1"};
-  const char* pictures[3] = {picture::kBar, picture::kSeven, picture::kSevenBlue};
+  const char* pictures[3] = {picture::kBar, picture::kSeven, picture::kSevenRow};
   for (int role = 0; role < 3; ++role) {
     SCOPED_TRACE(names[role]);
     screen->OnScreenEvent(role, 10);

@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "i18n/TextTable.h"
 #include "i18n/TranslationTitleScene.h"
+#include "lottery/GameController.h"
 #include "panels/SceneTransition.h"
 #include "platform/Store.h"
 #include "scenes/TitleController.h"
@@ -250,6 +251,16 @@ TEST_F(SceneFlowTest, QuitFromTheMenu) {
   run.Step(kFramesPerSecond);
   EXPECT_TRUE(run.app.IsQuitRequested());
   EXPECT_EQ(SceneName(), "TitleScene");
+}
+
+// The bonus scene shows what it is for: within its first half minute the seven is won and its bonus games
+// run.
+TEST_F(SceneFlowTest, BonusSceneWinsTheSevenBonus) {
+  run.engine->LoadScene("BonusScene");
+  const GameController& lottery = *Find("GameController").GetComponent<GameController>();
+  EXPECT_LT(lottery.GetBonusGameCount(), 0) << "no bonus before the win";
+  run.Step(30 * kFramesPerSecond);
+  EXPECT_GT(lottery.GetBonusGameCount(), 0);
 }
 
 }  // namespace

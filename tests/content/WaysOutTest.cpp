@@ -18,10 +18,10 @@
 #include "bank/CoinHolder.h"
 #include "content/DesktopEvents.h"
 #include "content/Scenes.h"
+#include "platform/CanvasFit.h"
 #include "platform/Engine.h"
 #include "platform/sdl/Window.h"
 #include "platform/sqlite/SqliteStore.h"
-#include "platform/ui/CanvasFit.h"
 #include "support/ProgressFolder.h"
 
 namespace velmora {

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "app/WindowedGame.h"
+#include "cabinet/LEDControll.h"
+#include "content/CabinetLayout.h"
 #include "content/Meshes.h"
+#include "lottery/GameController.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/gl/Renderer.h"
@@ -334,6 +337,87 @@ TEST(WindowedSmokeTest, EveryTapCountsWhateverFramesItsEventsFallBetween) {
     RunFrames(*game, 10);
     EXPECT_EQ(NewCoins(scene, before).size(), static_cast<size_t>(c.coins)) << c.reason;
     EXPECT_EQ(settingsPanel->IsActive(), c.settingsOpen) << c.reason;
+  }
+}
+
+struct LampEffectCase {
+  const char* name;
+  int lamp;  ///< 0..9 the reservation lamps, 10 the now-lamp place between the now lamps
+  bool star;
+  const char* reason;
+};
+
+const LampEffectCase kLampEffects[] = {
+    {.name = "red", .lamp = 3, .star = false, .reason = "a red reservation lamp's burst"},
+    {.name = "star", .lamp = 10, .star = true, .reason = "a rainbow now lamp's stars over the reel window"},
+};
+
+/// Whether a pixel shows the effect's colour: red bursts are red, stars yellow to orange, both bright.
+bool ShowsEffectColour(glm::ivec3 inPixel, bool inStar) {
+  if (inStar) return inPixel.r > 180 && inPixel.g > 110 && inPixel.b < inPixel.g - 50;
+  return inPixel.r > 200 && inPixel.g < inPixel.r - 90 && inPixel.b < inPixel.r - 90;
+}
+
+// Fired, a lamp effect shows its colour at its lamp, over an area a player notices at phone size: a tenth of
+// a second in, the lamp's place and the points 8 canvas pixels around it wear the effect's colour.
+TEST(WindowedSmokeTest, LampEffectsShowTheirColourAtTheirLamp) {
+  WindowedGameDef def;
+  def.scene = "GameScene";
+  def.language = 1;
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 30);
+  Scene& scene = *game->GetEngine().GetScene();
+  Object* controller = scene.Find("GameController");
+  ASSERT_NE(controller, nullptr);
+  GameController& lottery = *controller->GetComponent<GameController>();
+  LEDControll& leds = *controller->GetComponent<LEDControll>();
+  const float scale = game->GetRenderer().GetFit().scale;
+  for (const LampEffectCase& c : kLampEffects) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.reason);
+    if (c.star)
+      lottery.OnStarSeParticle(c.lamp);
+    else
+      lottery.OnRedSeParticle(c.lamp);
+    RunFrames(*game, 6);
+    Vec2 lamp;
+    ASSERT_TRUE(game->ProjectToWindow(controller->GetWorldPosition() + leds.GetLEDPosition(c.lamp), lamp));
+    const Snapshot frame(*game);
+    const float r = 8.0f * scale;
+    for (Vec2 offset : {Vec2(0.0f), Vec2(r, 0.0f), Vec2(-r, 0.0f), Vec2(0.0f, r), Vec2(0.0f, -r)}) {
+      const glm::ivec3 pixel = frame.At(lamp + offset);
+      EXPECT_TRUE(ShowsEffectColour(pixel, c.star))
+          << "at " << offset.x << ", " << offset.y << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
+    }
+    RunFrames(*game, 120);
+  }
+}
+
+// At phone size the reel window reads: each reel lamp is at least 10 canvas pixels across, and the drums
+// show nothing of their strips above or below the window's three rows.
+TEST(WindowedSmokeTest, ReelWindowShowsThreeRowsAndLampsAPlayerCanSee) {
+  WindowedGameDef def;
+  def.scene = "GameScene";
+  def.language = 1;
+  OPEN_OR_SKIP(game, def, nullptr);
+  RunFrames(*game, 30);
+  LEDControll& leds = *game->GetEngine().GetScene()->Find("GameController")->GetComponent<LEDControll>();
+  const float scale = game->GetRenderer().GetFit().scale;
+  for (const Object* lamp : leds.reelLEDObj) {
+    const Vec3 at = lamp->GetWorldPosition();
+    const Vec3 half{0.5f * lamp->GetLocalScale().x, 0.0f, 0.0f};
+    Vec2 left;
+    Vec2 right;
+    ASSERT_TRUE(game->ProjectToWindow(at - half, left) && game->ProjectToWindow(at + half, right));
+    EXPECT_GE(glm::length(right - left) / scale, 10.0f) << lamp->GetName();
+  }
+  const Snapshot frame(*game);
+  for (float x : cabinet::kReelX) {
+    for (float y : {cabinet::kReelWindowTop + 0.15f, cabinet::kReelWindowBottom - 0.15f}) {
+      Vec2 place;
+      ASSERT_TRUE(game->ProjectToWindow({x, y, cabinet::kReelFaceZ}, place));
+      const glm::ivec3 pixel = frame.At(place);
+      EXPECT_LT(pixel.r + pixel.g + pixel.b, 300) << "the strip shows at " << x << ", " << y;
+    }
   }
 }
 

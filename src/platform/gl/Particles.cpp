@@ -20,6 +20,8 @@ float Hash01(uint32_t inSeed, uint32_t inSalt) {
   return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
 }
 
+constexpr float kFlashSize = 1.6f;  ///< world units across at the start
+
 bool IsWhite(Color inColor) {
   return inColor.r >= 0.999f && inColor.g >= 0.999f && inColor.b >= 0.999f;
 }
@@ -35,6 +37,18 @@ void EmitParticles(const ParticleSystem& inEffect, Vec3 inEmitter, float inAge, 
   constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
   for (int i = 0; i < inEffect.count; ++i) {
     const uint32_t seed = inSeed * 2654435761u + static_cast<uint32_t>(i) * 40503u;
+    // The last particle is a flash that stays on the emitter: on a phone the burst must read at its lamp.
+    if (i == inEffect.count - 1 && (red || star)) {
+      const float k = inAge / duration;
+      ParticleSprite flash;
+      flash.position = inEmitter;
+      flash.size = kFlashSize * (1.0f - 0.5f * k);
+      flash.color = red ? Color(1.0f, 0.2f, 0.1f, 1.0f) : Color(1.0f, 0.85f, 0.25f, 1.0f);
+      if (!IsWhite(inEffect.color)) flash.color = inEffect.color;
+      flash.color.a = std::clamp((1.0f - k) * 2.0f, 0.0f, 1.0f);
+      ioSprites.push_back(flash);
+      continue;
+    }
     // Sparks burst at once; stars keep coming over the first third of the effect.
     const float birth = star ? Hash01(seed, 1) * duration * 0.35f : Hash01(seed, 1) * duration * 0.08f;
     const float life = (duration - birth) * (0.55f + 0.45f * Hash01(seed, 2));
@@ -48,17 +62,17 @@ void EmitParticles(const ParticleSystem& inEffect, Vec3 inEmitter, float inAge, 
     const Vec3 direction(ring * std::cos(azimuth), ring * std::sin(azimuth), z * 0.35f);
     ParticleSprite sprite;
     if (red) {
-      const float speed = 2.5f + 3.0f * Hash01(seed, 5);
-      sprite.position = inEmitter + direction * speed * t + Vec3(0.0f, -4.0f, 0.0f) * (0.5f * t * t);
-      sprite.size = (0.35f + 0.25f * Hash01(seed, 6)) * (1.0f - k * 0.7f);
+      const float speed = 1.2f + 2.0f * Hash01(seed, 5);
+      sprite.position = inEmitter + direction * speed * t + Vec3(0.0f, -3.0f, 0.0f) * (0.5f * t * t);
+      sprite.size = (0.5f + 0.3f * Hash01(seed, 6)) * (1.0f - k * 0.6f);
       sprite.color =
           IsWhite(inEffect.color) ? Color(1.0f, 0.18f + 0.3f * Hash01(seed, 7), 0.08f, 1.0f) : inEffect.color;
       sprite.cell = 0;
     } else if (star) {
-      const float speed = 1.5f + 2.5f * Hash01(seed, 5);
+      const float speed = 1.0f + 1.8f * Hash01(seed, 5);
       sprite.position = inEmitter + direction * speed * t + Vec3(0.0f, -1.2f, 0.0f) * (0.5f * t * t);
       const float twinkle = 0.75f + 0.25f * std::sin(t * 18.0f + Hash01(seed, 8) * kTwoPi);
-      sprite.size = (0.4f + 0.3f * Hash01(seed, 6)) * twinkle;
+      sprite.size = (0.6f + 0.35f * Hash01(seed, 6)) * twinkle;
       sprite.color =
           IsWhite(inEffect.color) ? Color(1.0f, 0.85f + 0.15f * Hash01(seed, 7), 0.3f, 1.0f) : inEffect.color;
       sprite.rotation = (Hash01(seed, 9) - 0.5f) * 6.0f * t + Hash01(seed, 10) * kTwoPi;

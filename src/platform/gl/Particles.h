@@ -18,7 +18,8 @@ struct ParticleSprite {
 };
 
 /// Adds the sprites an effect shows inAge seconds after it started at an emitter. The looks: "red" bursts
-/// glowing red sparks that fall, "star" throws out spinning stars; any other name gives soft glows. Every
+/// glowing red sparks that fall, "star" throws out spinning stars, both around a flash that stays on the
+/// emitter; any other name gives soft glows. Every
 /// particle has gone once inAge reaches the effect's duration. inSeed makes each emitter's particles its own.
 void EmitParticles(const ParticleSystem& inEffect, Vec3 inEmitter, float inAge, uint32_t inSeed,
                    std::vector<ParticleSprite>& ioSprites);

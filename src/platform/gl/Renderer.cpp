@@ -17,9 +17,7 @@
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
-#include "platform/gl/MeshGen.h"
 #include "platform/gl/Particles.h"
-#include "platform/ui/Pictures.h"
 
 namespace velmora {
 
@@ -31,6 +29,23 @@ constexpr const char* kShaderHeader = "#version 300 es\nprecision highp float;\n
 #else
 constexpr const char* kShaderHeader = "#version 330 core\n";
 #endif
+
+constexpr float kFieldOfView = 60.0f;  ///< degrees, top to bottom of the canvas
+constexpr float kNearClip = 0.3f;      ///< m
+constexpr float kFarClip = 1000.0f;    ///< m
+/// Where the camera stands, looking along +z, in a scene without one tagged "MainCamera".
+constexpr Vec3 kDefaultEye{0.0f, 3.0f, -12.5f};
+constexpr Vec3 kBackgroundTop{0.05f, 0.06f, 0.16f};
+constexpr Vec3 kBackgroundBottom{0.16f, 0.08f, 0.2f};
+/// The one directional light, falling from above the left shoulder of the player into the cabinet.
+constexpr Vec3 kLightDirection{-0.32f, -0.77f, 0.56f};
+constexpr Vec3 kLightColor{0.72f, 0.69f, 0.64f};
+/// The ambient term: surfaces facing up take the sky's colour, those facing down the ground's.
+constexpr Vec3 kSkyColor{0.36f, 0.37f, 0.45f};
+constexpr Vec3 kGroundColor{0.16f, 0.14f, 0.16f};
+/// The pictures the particle atlas is made of: its left and right cells.
+constexpr std::string_view kParticleGlow = "glow";
+constexpr std::string_view kParticleStar = "star_shape";
 
 constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -235,10 +250,13 @@ GLuint Upload(const Picture& inPicture) {
   return texture;
 }
 
-/// The particle atlas: a soft glow on the left, a star on the right.
-Picture ParticleAtlas(const FontFile& inFont) {
-  const std::optional<Picture> glow = PaintPicture("glow", inFont);
-  const std::optional<Picture> star = PaintPicture("star_shape", inFont);
+/// The particle atlas: a soft glow on the left, a star on the right; a white square while the art has none.
+Picture ParticleAtlas(const ArtMakers& inArt) {
+  std::optional<Picture> glow = inArt.picture(kParticleGlow);
+  std::optional<Picture> star = inArt.picture(kParticleStar);
+  if (!glow || !star || glow->height != star->height) {
+    glow = star = Picture{1, 1, {255, 255, 255, 255}};
+  }
   Picture atlas;
   atlas.width = glow->width + star->width;
   atlas.height = glow->height;
@@ -266,11 +284,47 @@ struct EmitterKeyHash {
   }
 };
 
+/// What the frame is seen from: the main camera's place and turn, looking along its +z with x to the right
+/// and y up.
+struct Camera {
+  Vec3 eye = kDefaultEye;
+  Quat turn = kIdentityRotation;
+  glm::mat4 viewProjection{1.0f};
+  Vec3 Forward() const { return turn * Vec3(0.0f, 0.0f, 1.0f); }
+  Vec3 Right() const { return turn * Vec3(1.0f, 0.0f, 0.0f); }
+  Vec3 Up() const { return turn * Vec3(0.0f, 1.0f, 0.0f); }
+};
+
+Camera FindCamera(const Scene& inScene, float inAspect) {
+  Camera camera;
+  bool found = false;
+  inScene.ForEachObject([&](const Object& object) {
+    if (!found && object.GetTag() == "MainCamera" && !object.IsDestroyed() && object.IsActive()) {
+      camera.eye = object.GetWorldPosition();
+      camera.turn = object.GetWorldRotation();
+      found = true;
+    }
+  });
+  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), camera.eye) * glm::mat4_cast(camera.turn);
+  const glm::mat4 projection =
+      glm::perspectiveLH_NO(glm::radians(kFieldOfView), inAspect, kNearClip, kFarClip);
+  camera.viewProjection = projection * glm::inverse(cameraToWorld);
+  return camera;
+}
+
+/// One instanced draw: a range of the frame's instance buffer drawn with one mesh and texture.
+struct Draw {
+  const GpuMesh* mesh;
+  GLuint texture;
+  size_t first;
+  size_t count;
+};
+
 }  // namespace
 
 struct Renderer::State {
   Log* log = nullptr;
-  FontFile symbolFont;
+  ArtMakers art;
   GLuint meshProgram = 0;
   GLuint backgroundProgram = 0;
   GLuint particleProgram = 0;
@@ -299,6 +353,7 @@ struct Renderer::State {
   };
   std::vector<Blended> blended;
   std::vector<InstanceData> upload;
+  std::vector<Draw> draws;
   std::vector<ParticleSprite> sprites;
   std::vector<ParticleData> particleUpload;
   std::map<std::string, int, std::less<>> drawnByMesh;
@@ -326,7 +381,7 @@ struct Renderer::State {
     auto found = meshes.find(inName);
     if (found != meshes.end()) return found->second.vao != 0 ? &found->second : nullptr;
     GpuMesh& mesh = meshes[inName];
-    std::optional<MeshData> data = GenerateMesh(inName);
+    std::optional<MeshData> data = art.mesh(inName);
     if (!data) {
       Report("renderer: no mesh named '" + inName + "'");
       return nullptr;
@@ -369,7 +424,7 @@ struct Renderer::State {
     if (inName.empty()) return whiteTexture;
     auto found = textures.find(inName);
     if (found != textures.end()) return found->second;
-    std::optional<Picture> picture = PaintPicture(inName, symbolFont);
+    std::optional<Picture> picture = art.picture(inName);
     GLuint texture = 0;
     if (picture)
       texture = Upload(*picture);
@@ -400,6 +455,162 @@ struct Renderer::State {
     }
   }
 
+  void DrawBackground(RenderStats& ioStats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(backgroundProgram);
+    glUniform3fv(glGetUniformLocation(backgroundProgram, "uTop"), 1, glm::value_ptr(kBackgroundTop));
+    glUniform3fv(glGetUniformLocation(backgroundProgram, "uBottom"), 1, glm::value_ptr(kBackgroundBottom));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++ioStats.drawCalls;
+  }
+
+  /// Sorts the scene's drawn objects into the opaque batches and the blended list, and emits the particles
+  /// of its effects.
+  void Collect(const Scene& inScene, const Camera& inCamera, double inTime) {
+    for (auto& [key, list] : batches)
+      list.clear();
+    drawnByMesh.clear();
+    blended.clear();
+    sprites.clear();
+    std::unordered_set<EmitterKey, EmitterKeyHash> seen;
+    inScene.ForEachObject([&](const Object& object) {
+      if (object.IsDestroyed() || !object.IsActive()) return;
+      if (const ParticleSystem* effect = object.GetParticles()) {
+        const EmitterKey key{&object, object.GetHandle().index, object.GetHandle().generation};
+        seen.insert(key);
+        auto [entry, isNew] = emitters.try_emplace(key, inTime);
+        EmitParticles(*effect, object.GetWorldPosition(), static_cast<float>(inTime - entry->second),
+                      key.index * 7919u + key.generation, sprites);
+      }
+      CollectRenderable(object, inCamera);
+    });
+    std::erase_if(emitters, [&](const auto& entry) { return !seen.contains(entry.first); });
+    lastOffsets.swap(offsets);
+    offsets.clear();
+  }
+
+  void CollectRenderable(const Object& inObject, const Camera& inCamera) {
+    const Renderable* renderable = inObject.GetRenderable();
+    if (renderable == nullptr || !renderable->material) return;
+    const GpuMesh* mesh = MeshOf(renderable->mesh);
+    if (mesh == nullptr) return;
+    const Material& material = *renderable->material;
+    const bool isBlended = material.transparent || material.mainColor.a < 0.999f;
+    if (isBlended && material.mainColor.a <= 0.0f) return;
+    ++drawnByMesh[renderable->mesh];
+    const GLuint texture = TextureOf(material.texture);
+    const glm::mat4 model = inObject.GetWorldMatrix();
+    InstanceData data{model, material.mainColor, material.emissionColor,
+                      glm::vec4(material.textureOffset, OffsetStep(material), 0.0f),
+                      glm::transpose(glm::inverse(glm::mat3(model)))};
+    if (isBlended) {
+      const float depth = glm::dot(Vec3(data.model[3]) - inCamera.eye, inCamera.Forward());
+      blended.push_back({depth, mesh, texture, data});
+    } else {
+      batches[{mesh, texture}].push_back(data);
+    }
+  }
+
+  /// Fills one buffer with every instance of the frame: the opaque batches, then the blended ones far to
+  /// near, neighbours of one mesh and texture drawn together. Returns how many of the draws are opaque.
+  size_t UploadDraws() {
+    upload.clear();
+    draws.clear();
+    for (const auto& [key, list] : batches) {
+      if (list.empty()) continue;
+      draws.push_back({key.first, key.second, upload.size(), list.size()});
+      upload.insert(upload.end(), list.begin(), list.end());
+    }
+    const size_t opaqueDraws = draws.size();
+    std::sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    for (const Blended& item : blended) {
+      if (draws.size() > opaqueDraws && draws.back().mesh == item.mesh &&
+          draws.back().texture == item.texture)
+        ++draws.back().count;
+      else
+        draws.push_back({item.mesh, item.texture, upload.size(), 1});
+      upload.push_back(item.data);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(InstanceData)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload.size() * sizeof(InstanceData)),
+                    upload.data());
+    return opaqueDraws;
+  }
+
+  void DrawMeshes(const Camera& inCamera, size_t inOpaqueDraws, RenderStats& ioStats) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The left-handed projection mirrors the meshes' outward winding on the screen.
+    glFrontFace(GL_CW);
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inCamera.viewProjection));
+    const Vec3 light = glm::normalize(kLightDirection);
+    glUniform3fv(glGetUniformLocation(meshProgram, "uLightDirection"), 1, glm::value_ptr(light));
+    glUniform3fv(glGetUniformLocation(meshProgram, "uLightColor"), 1, glm::value_ptr(kLightColor));
+    glUniform3fv(glGetUniformLocation(meshProgram, "uSky"), 1, glm::value_ptr(kSkyColor));
+    glUniform3fv(glGetUniformLocation(meshProgram, "uGround"), 1, glm::value_ptr(kGroundColor));
+    glUniform3fv(glGetUniformLocation(meshProgram, "uCameraPosition"), 1, glm::value_ptr(inCamera.eye));
+    glUniform1i(glGetUniformLocation(meshProgram, "uTexture"), 0);
+    const GLint blendedLocation = glGetUniformLocation(meshProgram, "uBlended");
+    glUniform1i(blendedLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t i = 0; i < draws.size(); ++i) {
+      const Draw& draw = draws[i];
+      if (i == inOpaqueDraws) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUniform1i(blendedLocation, 1);
+      }
+      glBindVertexArray(draw.mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      PointInstances(draw.first);
+      glBindTexture(GL_TEXTURE_2D, draw.texture != 0 ? draw.texture : whiteTexture);
+      glDrawElementsInstanced(GL_TRIANGLES, draw.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(draw.count));
+      ++ioStats.drawCalls;
+      ioStats.instances += static_cast<int>(draw.count);
+    }
+  }
+
+  void DrawParticles(const Camera& inCamera, RenderStats& ioStats) {
+    if (sprites.empty()) return;
+    particleUpload.clear();
+    for (const ParticleSprite& sprite : sprites) {
+      particleUpload.push_back({glm::vec4(sprite.position, sprite.size), sprite.color,
+                                glm::vec2(sprite.rotation, static_cast<float>(sprite.cell))});
+    }
+    glDisable(GL_CULL_FACE);
+    // Premultiplied "over" rather than adding light: a burst keeps its colour over the white reel strips.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inCamera.viewProjection));
+    const Vec3 right = inCamera.Right();
+    const Vec3 up = inCamera.Up();
+    glUniform3fv(glGetUniformLocation(particleProgram, "uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(glGetUniformLocation(particleProgram, "uUp"), 1, glm::value_ptr(up));
+    glUniform1i(glGetUniformLocation(particleProgram, "uAtlas"), 0);
+    glBindTexture(GL_TEXTURE_2D, particleAtlas);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleUpload.size() * sizeof(ParticleData)),
+                 particleUpload.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleUpload.size()));
+    ++ioStats.drawCalls;
+    ioStats.particles = static_cast<int>(particleUpload.size());
+  }
+
   void ResizeTarget(int inWidth, int inHeight) {
     if (inWidth == targetWidth && inHeight == targetHeight && framebuffer != 0) return;
     targetWidth = inWidth;
@@ -421,10 +632,10 @@ struct Renderer::State {
   }
 };
 
-std::unique_ptr<Renderer> Renderer::Create(Log& ioLog, FontFile inSymbolFont, std::string& outError) {
+std::unique_ptr<Renderer> Renderer::Create(Log& ioLog, ArtMakers inArt, std::string& outError) {
   auto state = std::make_unique<State>();
   state->log = &ioLog;
-  state->symbolFont = std::move(inSymbolFont);
+  state->art = std::move(inArt);
   state->meshProgram = Link(kMeshVertexShader, kMeshFragmentShader, outError);
   if (state->meshProgram == 0) return nullptr;
   state->backgroundProgram = Link(kBackgroundVertexShader, kBackgroundFragmentShader, outError);
@@ -457,7 +668,7 @@ std::unique_ptr<Renderer> Renderer::Create(Log& ioLog, FontFile inSymbolFont, st
   white.rgba = {255, 255, 255, 255};
   white.wraps = true;
   state->whiteTexture = Upload(white);
-  state->particleAtlas = Upload(ParticleAtlas(state->symbolFont));
+  state->particleAtlas = Upload(ParticleAtlas(state->art));
   return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
 }
 
@@ -508,167 +719,14 @@ void Renderer::DrawScene(const Scene& inScene, double inTime) {
   const int viewY = s.targetHeight - static_cast<int>(std::lround(mFit.top)) - viewHeight;
   glViewport(viewX, viewY, viewWidth, viewHeight);
 
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glUseProgram(s.backgroundProgram);
-  glUniform3f(glGetUniformLocation(s.backgroundProgram, "uTop"), 0.05f, 0.06f, 0.16f);
-  glUniform3f(glGetUniformLocation(s.backgroundProgram, "uBottom"), 0.16f, 0.08f, 0.2f);
-  glBindVertexArray(s.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++mStats.drawCalls;
-
-  // The camera: the main camera's place and turn, looking along its +z with x to the right and y up.
-  Vec3 eye(0.0f, 3.0f, -12.5f);
-  Quat turn = kIdentityRotation;
-  bool haveCamera = false;
-  inScene.ForEachObject([&](const Object& object) {
-    if (!haveCamera && object.GetTag() == "MainCamera" && !object.IsDestroyed() && object.IsActive()) {
-      eye = object.GetWorldPosition();
-      turn = object.GetWorldRotation();
-      haveCamera = true;
-    }
-  });
-  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(turn);
-  const glm::mat4 view = glm::inverse(cameraToWorld);
-  const float aspect = static_cast<float>(viewWidth) / static_cast<float>(std::max(viewHeight, 1));
-  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
-  const glm::mat4 viewProjection = projection * view;
-  mViewProjection = viewProjection;
-  const Vec3 forward = turn * Vec3(0.0f, 0.0f, 1.0f);
-
-  for (auto& [key, list] : s.batches)
-    list.clear();
-  s.drawnByMesh.clear();
-  s.blended.clear();
-  s.sprites.clear();
-  std::unordered_set<EmitterKey, EmitterKeyHash> seen;
-  inScene.ForEachObject([&](const Object& object) {
-    if (object.IsDestroyed() || !object.IsActive()) return;
-    if (const ParticleSystem* effect = object.GetParticles()) {
-      const EmitterKey key{&object, object.GetHandle().index, object.GetHandle().generation};
-      seen.insert(key);
-      auto [entry, isNew] = s.emitters.try_emplace(key, inTime);
-      EmitParticles(*effect, object.GetWorldPosition(), static_cast<float>(inTime - entry->second),
-                    key.index * 7919u + key.generation, s.sprites);
-    }
-    const Renderable* renderable = object.GetRenderable();
-    if (renderable == nullptr || !renderable->material) return;
-    const GpuMesh* mesh = s.MeshOf(renderable->mesh);
-    if (mesh == nullptr) return;
-    const Material& material = *renderable->material;
-    const bool blended = material.transparent || material.mainColor.a < 0.999f;
-    if (blended && material.mainColor.a <= 0.0f) return;
-    ++s.drawnByMesh[renderable->mesh];
-    const GLuint texture = s.TextureOf(material.texture);
-    const glm::mat4 model = object.GetWorldMatrix();
-    InstanceData data{model, material.mainColor, material.emissionColor,
-                      glm::vec4(material.textureOffset, s.OffsetStep(material), 0.0f),
-                      glm::transpose(glm::inverse(glm::mat3(model)))};
-    if (blended) {
-      const float depth = glm::dot(Vec3(data.model[3]) - eye, forward);
-      s.blended.push_back({depth, mesh, texture, data});
-    } else {
-      s.batches[{mesh, texture}].push_back(data);
-    }
-  });
-  std::erase_if(s.emitters, [&](const auto& entry) { return !seen.contains(entry.first); });
-  s.lastOffsets.swap(s.offsets);
-  s.offsets.clear();
-
-  // One buffer holds every instance of the frame: the opaque batches, then the blended ones far to near.
-  s.upload.clear();
-  std::vector<std::tuple<const GpuMesh*, GLuint, size_t, size_t>> draws;
-  for (const auto& [key, list] : s.batches) {
-    if (list.empty()) continue;
-    draws.emplace_back(key.first, key.second, s.upload.size(), list.size());
-    s.upload.insert(s.upload.end(), list.begin(), list.end());
-  }
-  const size_t opaqueDraws = draws.size();
-  std::sort(s.blended.begin(), s.blended.end(),
-            [](const auto& a, const auto& b) { return a.depth > b.depth; });
-  for (const State::Blended& item : s.blended) {
-    if (draws.size() > opaqueDraws) {
-      auto& [mesh, texture, first, count] = draws.back();
-      if (mesh == item.mesh && texture == item.texture) {
-        ++count;
-        s.upload.push_back(item.data);
-        continue;
-      }
-    }
-    draws.emplace_back(item.mesh, item.texture, s.upload.size(), 1);
-    s.upload.push_back(item.data);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.upload.size() * sizeof(InstanceData)), nullptr,
-               GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.upload.size() * sizeof(InstanceData)),
-                  s.upload.data());
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // The left-handed projection mirrors the meshes' outward winding on the screen.
-  glFrontFace(GL_CW);
-  glUseProgram(s.meshProgram);
-  glUniformMatrix4fv(glGetUniformLocation(s.meshProgram, "uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(viewProjection));
-  const Vec3 light = glm::normalize(Vec3(-0.32f, -0.77f, 0.56f));
-  glUniform3fv(glGetUniformLocation(s.meshProgram, "uLightDirection"), 1, glm::value_ptr(light));
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uLightColor"), 0.72f, 0.69f, 0.64f);
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uSky"), 0.36f, 0.37f, 0.45f);
-  glUniform3f(glGetUniformLocation(s.meshProgram, "uGround"), 0.16f, 0.14f, 0.16f);
-  glUniform3fv(glGetUniformLocation(s.meshProgram, "uCameraPosition"), 1, glm::value_ptr(eye));
-  glUniform1i(glGetUniformLocation(s.meshProgram, "uTexture"), 0);
-  const GLint blendedLocation = glGetUniformLocation(s.meshProgram, "uBlended");
-  glUniform1i(blendedLocation, 0);
-  glActiveTexture(GL_TEXTURE0);
-  for (size_t i = 0; i < draws.size(); ++i) {
-    const auto& [mesh, texture, first, count] = draws[i];
-    if (i == opaqueDraws) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      glUniform1i(blendedLocation, 1);
-    }
-    glBindVertexArray(mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-    s.PointInstances(first);
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : s.whiteTexture);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-    ++mStats.drawCalls;
-    mStats.instances += static_cast<int>(count);
-  }
-
-  if (!s.sprites.empty()) {
-    s.particleUpload.clear();
-    for (const ParticleSprite& sprite : s.sprites) {
-      s.particleUpload.push_back({glm::vec4(sprite.position, sprite.size), sprite.color,
-                                  glm::vec2(sprite.rotation, static_cast<float>(sprite.cell))});
-    }
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.particleProgram);
-    glUniformMatrix4fv(glGetUniformLocation(s.particleProgram, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    const Vec3 right = turn * Vec3(1.0f, 0.0f, 0.0f);
-    const Vec3 up = turn * Vec3(0.0f, 1.0f, 0.0f);
-    glUniform3fv(glGetUniformLocation(s.particleProgram, "uRight"), 1, glm::value_ptr(right));
-    glUniform3fv(glGetUniformLocation(s.particleProgram, "uUp"), 1, glm::value_ptr(up));
-    glUniform1i(glGetUniformLocation(s.particleProgram, "uAtlas"), 0);
-    glBindTexture(GL_TEXTURE_2D, s.particleAtlas);
-    glBindVertexArray(s.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleUpload.size() * sizeof(ParticleData)),
-                 s.particleUpload.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.particleUpload.size()));
-    ++mStats.drawCalls;
-    mStats.particles = static_cast<int>(s.particleUpload.size());
-  }
+  s.DrawBackground(mStats);
+  const Camera camera =
+      FindCamera(inScene, static_cast<float>(viewWidth) / static_cast<float>(std::max(viewHeight, 1)));
+  mViewProjection = camera.viewProjection;
+  s.Collect(inScene, camera, inTime);
+  const size_t opaqueDraws = s.UploadDraws();
+  s.DrawMeshes(camera, opaqueDraws, mStats);
+  s.DrawParticles(camera, mStats);
 
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Art.h"
+#include "platform/CanvasFit.h"
 #include "platform/Math.h"
-#include "platform/ui/CanvasFit.h"
-#include "platform/ui/Fonts.h"
 
 namespace velmora {
 
@@ -29,8 +29,8 @@ struct RenderStats {
 class Renderer {
  public:
   /// Needs the window's OpenGL context current. Null, with the reason in outError, when the shaders fail.
-  /// inSymbolFont paints the letters and digits of the generated pictures.
-  static std::unique_ptr<Renderer> Create(Log& ioLog, FontFile inSymbolFont, std::string& outError);
+  /// inArt makes the meshes and pictures the scenes name, each on first use.
+  static std::unique_ptr<Renderer> Create(Log& ioLog, ArtMakers inArt, std::string& outError);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -54,7 +54,7 @@ class Renderer {
   RenderStats GetStats() const { return mStats; }
   /// How many objects with this mesh the last frame drew.
   int CountDrawn(std::string_view inMesh) const;
-  /// The OpenGL texture of a generated picture, painted on first use; 0 for a name no picture has.
+  /// The OpenGL texture of a picture of the art, painted on first use; 0 for a name no picture has.
   unsigned TextureOf(std::string_view inName);
 
  private:

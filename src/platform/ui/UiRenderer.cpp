@@ -9,10 +9,12 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/TextLayout.h"
 #include "platform/UiInput.h"
 #include "platform/ui/Fonts.h"
 
@@ -22,7 +24,8 @@ namespace {
 
 /// The sizes the atlas holds, in canvas pixels; a text takes the smallest that is not smaller than its own
 /// size (or the largest) and scales it down, so every size stays sharp.
-constexpr float kBakedSizes[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f};
+constexpr float kBakedSizes[] = {11.0f, 14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f};
+constexpr size_t kMaxLayouts = 4096;
 
 ImU32 ToImColor(Color inColor) {
   return ImGui::ColorConvertFloat4ToU32(
@@ -49,6 +52,8 @@ struct UiRenderer::State {
   bool rebuild = true;
   bool deviceReady = false;
   int drawCalls = 0;
+  using LayoutKey = std::tuple<std::string, float, float, float>;
+  std::map<LayoutKey, TextLayout> layouts;
 
   void Build(float inScale) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
@@ -128,50 +133,46 @@ struct UiRenderer::State {
     return fonts.back();
   }
 
-  /// A text in a rectangle: broken at its line breaks and wrapped at the rectangle's width, each line
-  /// aligned, the block centred from top to bottom. It may run past the rectangle rather than lose lines.
+  /// A text in a rectangle, laid out to fit it (see LayOutText): each line aligned, the block centred from
+  /// top to bottom. A text that cannot fit runs past the rectangle at the smallest size rather than lose
+  /// lines.
   void Text(ImDrawList& ioList, const std::string& inText, ImVec2 inMin, ImVec2 inMax, float inPixels,
-            TextAlign inAlign, ImU32 inColor) const {
-    ImFont* font = FontFor(inPixels);
-    const float scale = inPixels / font->FontSize;
+            TextAlign inAlign, ImU32 inColor, float inScale) {
     const float width = std::max(inMax.x - inMin.x, 1.0f);
-    std::vector<std::pair<const char*, const char*>> lines;
-    const char* begin = inText.c_str();
-    const char* const end = begin + inText.size();
-    while (begin <= end) {
-      const char* paragraphEnd = std::find(begin, end, '\n');
-      const char* line = begin;
-      do {
-        const char* lineEnd = font->CalcWordWrapPositionA(scale, line, paragraphEnd, width);
-        if (lineEnd == line && line < paragraphEnd) {
-          // One glyph wider than the box still gets its own line, all of its bytes.
-          unsigned int character = 0;
-          lineEnd += std::max(1, ImTextCharFromUtf8(&character, line, paragraphEnd));
-        }
-        const char* trimmed = lineEnd;
-        while (trimmed > line && (trimmed[-1] == ' ' || trimmed[-1] == '\r'))
-          --trimmed;
-        lines.emplace_back(line, trimmed);
-        line = lineEnd;
-        while (line < paragraphEnd && *line == ' ')
-          ++line;
-      } while (line < paragraphEnd);
-      if (paragraphEnd == end) break;
-      begin = paragraphEnd + 1;
-    }
-    const float lineHeight = inPixels * 1.15f;
-    float y = (inMin.y + inMax.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f +
-              (lineHeight - inPixels) * 0.5f;
-    for (const auto& [lineBegin, lineEnd] : lines) {
-      const float lineWidth = font->CalcTextSizeA(inPixels, FLT_MAX, 0.0f, lineBegin, lineEnd).x;
-      float x = inMin.x;
+    const TextLayout& layout = LayoutOf(inText, width, inMax.y - inMin.y, inPixels, inScale);
+    const float pixels = layout.pixels;
+    ImFont* font = FontFor(pixels);
+    const float lineHeight = pixels * kLineSpacing;
+    const float side = kSideRoom * pixels;
+    float y = (inMin.y + inMax.y) * 0.5f - lineHeight * static_cast<float>(layout.lines.size()) * 0.5f +
+              (lineHeight - pixels) * 0.5f;
+    for (const TextLayout::Line& line : layout.lines) {
+      float x = inMin.x + side;
       if (inAlign == TextAlign::Center)
-        x = (inMin.x + inMax.x - lineWidth) * 0.5f;
+        x = (inMin.x + inMax.x - line.width) * 0.5f;
       else if (inAlign == TextAlign::Right)
-        x = inMax.x - lineWidth;
-      ioList.AddText(font, inPixels, ImVec2(std::round(x), std::round(y)), inColor, lineBegin, lineEnd);
+        x = inMax.x - side - line.width;
+      ioList.AddText(font, pixels, ImVec2(std::round(x), std::round(y)), inColor, inText.data() + line.begin,
+                     inText.data() + line.end);
       y += lineHeight;
     }
+  }
+
+  /// The layout of a text in a box, worked out once and kept while the text and box stay.
+  const TextLayout& LayoutOf(const std::string& inText, float inWidth, float inHeight, float inPixels,
+                             float inScale) {
+    LayoutKey key{inText, inWidth, inHeight, inPixels};
+    auto found = layouts.find(key);
+    if (found != layouts.end()) return found->second;
+    // Counts and timers change their texts often: the cache starts afresh rather than grow without end.
+    if (layouts.size() > kMaxLayouts) layouts.clear();
+    const TextMeasure measure = [this](std::string_view inRun, float inSize) {
+      return FontFor(inSize)
+          ->CalcTextSizeA(inSize, FLT_MAX, 0.0f, inRun.data(), inRun.data() + inRun.size())
+          .x;
+    };
+    return layouts.emplace(std::move(key), LayOutText(inText, inWidth, inHeight, inPixels, inScale, measure))
+        .first->second;
   }
 
   void Fill(ImDrawList& ioList, const UiElement& inUi, ImVec2 inMin, ImVec2 inMax, float inRounding,
@@ -193,7 +194,7 @@ struct UiRenderer::State {
   }
 
   void DrawElement(ImDrawList& ioList, const Object& inObject, const UiInput& inInput,
-                   const CanvasFit& inFit) const {
+                   const CanvasFit& inFit) {
     const UiElement& ui = *inObject.GetUi();
     const Vec2 lo = inFit.ToPixels({ui.rect.x, ui.rect.y});
     const Vec2 hi = inFit.ToPixels({ui.rect.x + ui.rect.w, ui.rect.y + ui.rect.h});
@@ -211,7 +212,7 @@ struct UiRenderer::State {
         break;
       case UiKind::Text:
         if (ui.textEnabled && !ui.text.empty())
-          Text(ioList, ui.text, min, max, pixels, ui.align, ToImColor(ui.color));
+          Text(ioList, ui.text, min, max, pixels, ui.align, ToImColor(ui.color), inFit.scale);
         break;
       case UiKind::Button: {
         const bool held = inInput.IsHeld(inObject.GetHandle());
@@ -225,7 +226,7 @@ struct UiRenderer::State {
           const Color caption =
               Luminance(ui.color) > 0.55f || ui.color.a < 0.3f ? Color(0.1f, 0.1f, 0.12f, 1.0f) : Color(1.0f);
           Text(ioList, ui.text, ImVec2(min.x + 4 * inFit.scale, min.y),
-               ImVec2(max.x - 4 * inFit.scale, max.y), pixels, ui.align, ToImColor(caption));
+               ImVec2(max.x - 4 * inFit.scale, max.y), pixels, ui.align, ToImColor(caption), inFit.scale);
         }
         break;
       }
@@ -251,7 +252,7 @@ struct UiRenderer::State {
   }
 
   /// Our own banner: the game's name on a gold-edged strip, never fetched from anywhere.
-  void DrawBanner(ImDrawList& ioList, const CanvasFit& inFit) const {
+  void DrawBanner(ImDrawList& ioList, const CanvasFit& inFit) {
     const float w = static_cast<float>(HouseBannerService::kWidth);
     const float h = static_cast<float>(HouseBannerService::kHeight);
     const Vec2 lo = inFit.ToPixels({(kCanvasWidth - w) * 0.5f, 0.0f});
@@ -268,14 +269,14 @@ struct UiRenderer::State {
                       ImVec2(min.x + 8 * s, min.y + 7 * s), ImVec2(min.x + 44 * s, min.y + 43 * s));
     }
     Text(ioList, "VELMORA", ImVec2(min.x + 52 * s, min.y + 3 * s), ImVec2(max.x - 8 * s, min.y + 30 * s),
-         22 * s, TextAlign::Left, ToImColor(Color(1.0f, 0.88f, 0.35f, 1)));
+         22 * s, TextAlign::Left, ToImColor(Color(1.0f, 0.88f, 0.35f, 1)), s);
     Text(ioList, "Coin pusher with a slot machine", ImVec2(min.x + 52 * s, min.y + 28 * s),
          ImVec2(max.x - 8 * s, min.y + 46 * s), 13 * s, TextAlign::Left,
-         ToImColor(Color(0.9f, 0.9f, 1.0f, 1)));
+         ToImColor(Color(0.9f, 0.9f, 1.0f, 1)), s);
     ioList.AddRectFilled(ImVec2(max.x - 24 * s, min.y + 2 * s), ImVec2(max.x - 2 * s, min.y + 14 * s),
                          ToImColor(Color(1, 1, 1, 0.85f)), 2 * s);
     Text(ioList, "AD", ImVec2(max.x - 24 * s, min.y + 2 * s), ImVec2(max.x - 2 * s, min.y + 14 * s), 10 * s,
-         TextAlign::Center, ToImColor(Color(0.2f, 0.2f, 0.3f, 1)));
+         TextAlign::Center, ToImColor(Color(0.2f, 0.2f, 0.3f, 1)), s);
   }
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Ads.h"
-#include "platform/ui/CanvasFit.h"
+#include "platform/CanvasFit.h"
 
 namespace velmora {
 

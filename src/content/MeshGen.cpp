@@ -1,4 +1,4 @@
-#include "platform/gl/MeshGen.h"
+#include "content/MeshGen.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "content/Meshes.h"
 
 namespace velmora {
 
@@ -493,26 +495,25 @@ float DrumUAtHeight(float inY) {
 }
 
 std::optional<MeshData> GenerateMesh(std::string_view inName) {
-  static const std::array<std::pair<std::string_view, MeshData (*)()>, 16> kMakers = {{
-      {"box", &Box},
-      {"cylinder", [] { return Cylinder(1.0f, 32); }},
-      {"sphere", [] { return Sphere(24, 16); }},
-      {"quad", &Quad},
-      {"coin", &Coin},
-      {"gem", &Gem},
-      {"watermelon", &Watermelon},
-      {"cherries", &Cherries},
-      {"reel_drum", &ReelDrum},
-      {"disc", [] { return Cylinder(0.1f, 32); }},
-      {"ring", [] { return Torus(0.42f, 0.08f, 32, 10); }},
-      {"bevel_box", [] { return BevelBox(0.06f); }},
-      {"segment", &Segment},
-      {"star", &Star},
-      {"half_pipe", &HalfPipe},
-      {"", nullptr},
+  static const std::array<std::pair<std::string_view, MeshData (*)()>, 15> kMakers = {{
+      {mesh::kBox, &Box},
+      {mesh::kCylinder, [] { return Cylinder(1.0f, 32); }},
+      {mesh::kSphere, [] { return Sphere(24, 16); }},
+      {mesh::kQuad, &Quad},
+      {mesh::kCoin, &Coin},
+      {mesh::kGem, &Gem},
+      {mesh::kWatermelon, &Watermelon},
+      {mesh::kCherries, &Cherries},
+      {mesh::kReelDrum, &ReelDrum},
+      {mesh::kDisc, [] { return Cylinder(0.1f, 32); }},
+      {mesh::kRing, [] { return Torus(0.42f, 0.08f, 32, 10); }},
+      {mesh::kBevelBox, [] { return BevelBox(0.06f); }},
+      {mesh::kSegment, &Segment},
+      {mesh::kStar, &Star},
+      {mesh::kHalfPipe, &HalfPipe},
   }};
   for (const auto& [name, make] : kMakers) {
-    if (make != nullptr && name == inName) return make();
+    if (name == inName) return make();
   }
   return std::nullopt;
 }

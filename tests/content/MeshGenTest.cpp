@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "content/MeshGen.h"
 #include "content/Meshes.h"
-#include "platform/gl/MeshGen.h"
 
 namespace velmora {
 namespace {

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/MeshGen.h"
 #include "content/Meshes.h"
-#include "platform/gl/MeshGen.h"
-#include "platform/ui/Pictures.h"
+#include "content/Pictures.h"
+#include "platform/ui/TextMask.h"
 
 namespace velmora {
 namespace {
 
-FontFile SymbolFont() {
+TextMasker SymbolFont() {
   const FontPlan plan = PlanFonts({U'7', U'B', U'A', U'R'}, "DejaVu Sans", true);
-  return plan.parts.empty() ? FontFile{} : plan.parts[0].file;
+  return MakeTextMasker(plan.parts.empty() ? FontFile{} : plan.parts[0].file);
 }
 
 // The reels stop on offset wrap((p - 4.5) / 21) and read rows 0, 1, 2 as strip entries p - 1, p, p + 1; the
@@ -55,7 +56,7 @@ Vec3 MeanColor(const Picture& inPicture, int x0, int y0, int inWidth, int inHeig
 // Each cell of a strip holds the symbol of its entry: the cell looks like that symbol's own picture on the
 // strip's paper, and more like it than like any other symbol.
 TEST(ReelStripTest, EachCellHoldsItsEntrysSymbol) {
-  const FontFile font = SymbolFont();
+  const TextMasker font = SymbolFont();
   const char* names[] = {nullptr,          picture::kSeven,      picture::kBar,
                          picture::kCherry, picture::kWatermelon, picture::kBell,
                          picture::kReplay};

@@ -1,7 +1,6 @@
-#include "platform/ui/Pictures.h"
+#include "content/Pictures.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/Meshes.h"
 #include "platform/Math.h"
 
 namespace velmora {
@@ -156,69 +156,6 @@ class Canvas {
   std::vector<Color> mPixels;
 };
 
-/// Renders a line of text into a coverage mask of the canvas's size, centred on a point, scaled down to fit
-/// a width. Empty when the font cannot be read.
-std::vector<float> TextMask(const FontFile& inFont, std::string_view inText, int inWidth, int inHeight,
-                            Vec2 inCentre, float inPixelHeight, float inMaxWidth) {
-  std::vector<float> mask(static_cast<size_t>(inWidth * inHeight), 0.0f);
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return mask;
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, inFont.path.c_str(), inFont.index, &face) != 0) {
-    FT_Done_FreeType(library);
-    return mask;
-  }
-  struct Metrics {
-    float width = 0.0f;
-    float top = 1e9f;  ///< of the ink, relative to the baseline, y down
-    float bottom = -1e9f;
-  };
-  // Measures the line at a size; with inDraw, also writes it into the mask centred by those measures.
-  auto layout = [&](float inSize, const Metrics* inDraw) {
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1.0f, inSize)));
-    Metrics metrics;
-    float pen = 0.0f;
-    for (char c : inText) {
-      if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(c)), FT_LOAD_RENDER) != 0)
-        continue;
-      const FT_GlyphSlot g = face->glyph;
-      metrics.top = std::min(metrics.top, -static_cast<float>(g->bitmap_top));
-      metrics.bottom =
-          std::max(metrics.bottom, -static_cast<float>(g->bitmap_top) + static_cast<float>(g->bitmap.rows));
-      if (inDraw != nullptr) {
-        const int left = static_cast<int>(inCentre.x - inDraw->width * 0.5f + pen) + g->bitmap_left;
-        const int top = static_cast<int>(inCentre.y - (inDraw->top + inDraw->bottom) * 0.5f) - g->bitmap_top;
-        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
-          for (unsigned col = 0; col < g->bitmap.width; ++col) {
-            const int px = left + static_cast<int>(col);
-            const int py = top + static_cast<int>(row);
-            if (px >= 0 && py >= 0 && px < inWidth && py < inHeight) {
-              float& m = mask[static_cast<size_t>(py * inWidth + px)];
-              m = std::max(m, g->bitmap.buffer[row * static_cast<unsigned>(g->bitmap.pitch) + col] / 255.0f);
-            }
-          }
-        }
-      }
-      pen += static_cast<float>(g->advance.x) / 64.0f;
-    }
-    metrics.width = pen;
-    return metrics;
-  };
-  // The size that makes the ink inPixelHeight tall, then smaller if the line is too wide.
-  float size = inPixelHeight;
-  Metrics metrics = layout(size, nullptr);
-  if (metrics.bottom > metrics.top) size *= inPixelHeight / (metrics.bottom - metrics.top);
-  metrics = layout(size, nullptr);
-  if (metrics.width > inMaxWidth) {
-    size *= inMaxWidth / metrics.width;
-    metrics = layout(size, nullptr);
-  }
-  layout(size, &metrics);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  return mask;
-}
-
 /// The mask grown by a radius: the outline drawn under a text.
 std::vector<float> Dilate(const std::vector<float>& inMask, int inWidth, int inHeight, int inRadius) {
   std::vector<float> result(inMask.size(), 0.0f);
@@ -249,21 +186,46 @@ std::function<Color(Vec2)> Vertical(Color inTop, Color inBottom, float inY0, flo
   return [=](Vec2 p) { return Mix(inTop, inBottom, (p.y - inY0) / (inY1 - inY0)); };
 }
 
-void PaintSeven(Canvas& ioCanvas, const FontFile& inFont, Color inLight, Color inDark, Color inEdge) {
+void PaintSeven(Canvas& ioCanvas, const TextMasker& inText, Color inLight, Color inDark, Color inEdge) {
   const int w = ioCanvas.Width();
   const int h = ioCanvas.Height();
-  const std::vector<float> mask = TextMask(inFont, "7", w, h, {w * 0.5f, h * 0.52f}, h * 0.78f, w * 0.9f);
+  const std::vector<float> mask = inText("7", w, h, {w * 0.5f, h * 0.52f}, h * 0.78f, w * 0.9f);
   ioCanvas.Mask(Dilate(mask, w, h, std::max(2, w / 28)), [&](Vec2) { return inEdge; });
   ioCanvas.Mask(mask, Vertical(inLight, inDark, h * 0.12f, h * 0.9f));
 }
 
-void PaintBar(Canvas& ioCanvas, const FontFile& inFont) {
+void PaintRedSeven(Canvas& ioCanvas, const TextMasker& inText) {
+  PaintSeven(ioCanvas, inText, Color(1.0f, 0.3f, 0.25f, 1), Color(0.7f, 0.0f, 0.02f, 1),
+             Color(0.25f, 0.0f, 0.0f, 1));
+}
+
+/// The reels' own red seven three times across a gold line: the second seven is the centre row's line.
+void PaintSevenRow(Canvas& ioCanvas, const TextMasker& inText) {
+  const float middle = static_cast<float>(ioCanvas.Height()) * 0.52f;
+  ioCanvas.Line({4.0f, middle}, {static_cast<float>(ioCanvas.Width()) - 4.0f, middle}, 8.0f,
+                Color(1.0f, 0.8f, 0.25f, 1.0f));
+  const int cell = ioCanvas.Width() / 3;
+  Canvas seven(cell, ioCanvas.Height());
+  PaintRedSeven(seven, inText);
+  const int top = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int left = (ioCanvas.Width() - 3 * cell) / 2 + i * cell;
+    for (int y = 0; y < seven.Height(); ++y) {
+      for (int x = 0; x < cell; ++x) {
+        const Color c = seven.Get(x, y);
+        ioCanvas.Blend(left + x, top + y, Color(Vec3(c), 1.0f), c.a);
+      }
+    }
+  }
+}
+
+void PaintBar(Canvas& ioCanvas, const TextMasker& inText) {
   const float s = static_cast<float>(ioCanvas.Width()) / 128.0f;
   ioCanvas.RoundRect(Vec2(6, 34) * s, Vec2(122, 94) * s, 10 * s, Color(0.85f, 0.65f, 0.15f, 1));
   ioCanvas.RoundRect(Vec2(11, 39) * s, Vec2(117, 89) * s, 7 * s,
                      Vertical(Color(0.2f, 0.2f, 0.22f, 1), Color(0.02f, 0.02f, 0.03f, 1), 39 * s, 89 * s));
   const std::vector<float> mask =
-      TextMask(inFont, "BAR", ioCanvas.Width(), ioCanvas.Height(), Vec2(64, 64.5f) * s, 30 * s, 96 * s);
+      inText("BAR", ioCanvas.Width(), ioCanvas.Height(), Vec2(64, 64.5f) * s, 30 * s, 96 * s);
   ioCanvas.Mask(mask, Vertical(Color(1, 1, 1, 1), Color(0.8f, 0.8f, 0.85f, 1), 48 * s, 80 * s));
 }
 
@@ -327,14 +289,14 @@ void PaintBell(Canvas& ioCanvas) {
   ioCanvas.Ellipse(Vec2(50, 52) * s, Vec2(5, 18) * s, [](Vec2) { return Color(1, 1, 0.85f, 0.7f); });
 }
 
-void PaintReplay(Canvas& ioCanvas, const FontFile& inFont) {
+void PaintReplay(Canvas& ioCanvas, const TextMasker& inText) {
   const int w = ioCanvas.Width();
   const int h = ioCanvas.Height();
   const float s = static_cast<float>(w) / 128.0f;
   ioCanvas.RoundRect(Vec2(4, 42) * s, Vec2(124, 86) * s, 10 * s, Color(0.1f, 0.3f, 0.85f, 1));
   ioCanvas.RoundRect(Vec2(8, 46) * s, Vec2(120, 82) * s, 7 * s,
                      Vertical(Color(0.85f, 0.93f, 1.0f, 1), Color(0.6f, 0.78f, 1.0f, 1), 46 * s, 82 * s));
-  const std::vector<float> mask = TextMask(inFont, "REPLAY", w, h, {w * 0.5f, h * 0.5f}, h * 0.2f, w * 0.8f);
+  const std::vector<float> mask = inText("REPLAY", w, h, {w * 0.5f, h * 0.5f}, h * 0.2f, w * 0.8f);
   ioCanvas.Mask(mask,
                 Vertical(Color(0.15f, 0.4f, 1.0f, 1), Color(0.02f, 0.12f, 0.6f, 1), h * 0.4f, h * 0.6f));
 }
@@ -393,33 +355,32 @@ std::vector<Vec2> StarPoints(Vec2 inCentre, float inOuter, float inInner) {
   return points;
 }
 
-void PaintSymbol(Canvas& ioCanvas, int inSymbol, const FontFile& inFont) {
+void PaintSymbol(Canvas& ioCanvas, int inSymbol, const TextMasker& inText) {
   switch (inSymbol) {
-    case 1:
-      PaintSeven(ioCanvas, inFont, Color(1.0f, 0.3f, 0.25f, 1), Color(0.7f, 0.0f, 0.02f, 1),
-                 Color(0.25f, 0.0f, 0.0f, 1));
+    case ReelSymbol::Seven:
+      PaintRedSeven(ioCanvas, inText);
       break;
-    case 2:
-      PaintBar(ioCanvas, inFont);
+    case ReelSymbol::Bar:
+      PaintBar(ioCanvas, inText);
       break;
-    case 3:
+    case ReelSymbol::Cherry:
       PaintCherry(ioCanvas);
       break;
-    case 4:
+    case ReelSymbol::WaterMelon:
       PaintWatermelon(ioCanvas);
       break;
-    case 5:
+    case ReelSymbol::Bell:
       PaintBell(ioCanvas);
       break;
-    case 6:
-      PaintReplay(ioCanvas, inFont);
+    case ReelSymbol::Replay:
+      PaintReplay(ioCanvas, inText);
       break;
     default:
       break;
   }
 }
 
-Picture ReelStripPicture(int inReel, const FontFile& inFont) {
+Picture ReelStripPicture(int inReel, const TextMasker& inText) {
   const int length = kStripCellLength;
   const int across = kStripCellAcross;
   Canvas strip(length * kStripLength, across);
@@ -431,12 +392,12 @@ Picture ReelStripPicture(int inReel, const FontFile& inFont) {
       strip.At(x, y) = Color(Vec3(paper) * (1.0f - 0.12f * edge * edge), 1.0f);
   }
   std::array<std::optional<Canvas>, 7> symbols;
-  const std::array<int, kStripLength>& entries = ReelStrip(inReel);
+  const Strip& entries = ReelStrip(inReel);
   for (int entry = 0; entry < kStripLength; ++entry) {
     const int symbol = entries[static_cast<size_t>(entry)];
     if (!symbols[static_cast<size_t>(symbol)]) {
       symbols[static_cast<size_t>(symbol)].emplace(length, length);
-      PaintSymbol(*symbols[static_cast<size_t>(symbol)], symbol, inFont);
+      PaintSymbol(*symbols[static_cast<size_t>(symbol)], symbol, inText);
     }
     const Canvas& picture = *symbols[static_cast<size_t>(symbol)];
     // Entry i's cell begins at u = (i - 5) / 21, so the offset of stop position p centres entry p.
@@ -461,13 +422,9 @@ Picture ReelStripPicture(int inReel, const FontFile& inFont) {
 
 }  // namespace
 
-const std::array<int, kStripLength>& ReelStrip(int inReel) {
-  static constexpr std::array<std::array<int, kStripLength>, 3> kStrips = {{
-      {3, 1, 1, 5, 6, 4, 5, 6, 3, 2, 5, 1, 4, 6, 5, 4, 6, 4, 2, 5, 6},
-      {5, 6, 1, 2, 5, 6, 4, 0, 2, 5, 6, 0, 5, 6, 4, 3, 5, 6, 3, 1, 3},
-      {6, 5, 1, 1, 3, 6, 5, 4, 3, 6, 5, 1, 3, 2, 6, 5, 4, 3, 6, 5, 0},
-  }};
-  return kStrips[static_cast<size_t>(std::clamp(inReel, 1, 3) - 1)];
+const Strip& ReelStrip(int inReel) {
+  static constexpr std::array<const Strip*, 3> kStrips = {&kReel1, &kReel2, &kReel3};
+  return *kStrips[static_cast<size_t>(std::clamp(inReel, 1, 3) - 1)];
 }
 
 int StripEntryAtU(float inU) {
@@ -475,34 +432,41 @@ int StripEntryAtU(float inU) {
   return (cell + 5) % kStripLength;
 }
 
-std::optional<Picture> PaintPicture(std::string_view inName, const FontFile& inFont) {
-  if (inName == "reel_strip_1") return ReelStripPicture(1, inFont);
-  if (inName == "reel_strip_2") return ReelStripPicture(2, inFont);
-  if (inName == "reel_strip_3") return ReelStripPicture(3, inFont);
+std::optional<Picture> PaintPicture(std::string_view inName, const TextMasker& inText) {
+  if (inName == picture::kReelStrip1) return ReelStripPicture(1, inText);
+  if (inName == picture::kReelStrip2) return ReelStripPicture(2, inText);
+  if (inName == picture::kReelStrip3) return ReelStripPicture(3, inText);
   static const std::array<std::pair<std::string_view, int>, 6> kSymbols = {
-      {{"seven", 1}, {"bar", 2}, {"cherry", 3}, {"watermelon", 4}, {"bell", 5}, {"replay", 6}}};
+      {{picture::kSeven, ReelSymbol::Seven},
+       {picture::kBar, ReelSymbol::Bar},
+       {picture::kCherry, ReelSymbol::Cherry},
+       {picture::kWatermelon, ReelSymbol::WaterMelon},
+       {picture::kBell, ReelSymbol::Bell},
+       {picture::kReplay, ReelSymbol::Replay}}};
   for (const auto& [name, symbol] : kSymbols) {
     if (name == inName) {
       Canvas canvas(128, 128);
-      PaintSymbol(canvas, symbol, inFont);
+      PaintSymbol(canvas, symbol, inText);
       return canvas.ToPicture();
     }
   }
+  if (inName == picture::kSevenRow) {
+    Canvas row(3 * 128, 128);
+    PaintSevenRow(row, inText);
+    return row.ToPicture();
+  }
   Canvas canvas(128, 128);
   const Vec2 c(64, 64);
-  if (inName == "seven_blue") {
-    PaintSeven(canvas, inFont, Color(0.35f, 0.65f, 1.0f, 1), Color(0.0f, 0.15f, 0.7f, 1),
-               Color(0.0f, 0.02f, 0.25f, 1));
-  } else if (inName == "coin") {
+  if (inName == picture::kCoin) {
     PaintCoin(canvas);
-  } else if (inName == "gem_green") {
+  } else if (inName == picture::kGreenGem) {
     PaintGem(canvas, Color(0.6f, 1.0f, 0.6f, 1), Color(0.2f, 0.85f, 0.3f, 1), Color(0.02f, 0.4f, 0.1f, 1));
-  } else if (inName == "gem_red") {
+  } else if (inName == picture::kRedGem) {
     PaintGem(canvas, Color(1.0f, 0.6f, 0.6f, 1), Color(0.9f, 0.1f, 0.15f, 1), Color(0.4f, 0.0f, 0.04f, 1));
-  } else if (inName == "star_shape") {
+  } else if (inName == picture::kStarShape) {
     canvas.Polygon(StarPoints(c, 62, 26), Color(0.9f, 0.5f, 0.05f, 1));
     canvas.Polygon(StarPoints(c, 54, 22), Vertical(Color(1, 1, 0.6f, 1), Color(1, 0.75f, 0.1f, 1), 10, 118));
-  } else if (inName == "glow") {
+  } else if (inName == picture::kGlow) {
     for (int y = 0; y < 128; ++y) {
       for (int x = 0; x < 128; ++x) {
         const float r = glm::length(Vec2(x + 0.5f, y + 0.5f) - c) / 64.0f;
@@ -510,15 +474,15 @@ std::optional<Picture> PaintPicture(std::string_view inName, const FontFile& inF
         canvas.At(x, y) = Color(1, 1, 1, a * a);
       }
     }
-  } else if (inName == "rounded") {
+  } else if (inName == picture::kRounded) {
     canvas.RoundRect({0, 0}, {128, 128}, 24, Color(1, 1, 1, 1));
-  } else if (inName == "bar_segment") {
+  } else if (inName == picture::kBarSegment) {
     canvas.RoundRect({4, 4}, {124, 124}, 12, Color(0.6f, 0.6f, 0.6f, 1));
     canvas.RoundRect({12, 12}, {116, 116}, 8,
                      Vertical(Color(1, 1, 1, 1), Color(0.8f, 0.8f, 0.8f, 1), 12, 116));
-  } else if (inName == "arrow_left") {
+  } else if (inName == picture::kArrowLeft) {
     canvas.Polygon({{100, 14}, {100, 114}, {18, 64}}, Color(1, 1, 1, 1));
-  } else if (inName == "arrow_right") {
+  } else if (inName == picture::kArrowRight) {
     canvas.Polygon({{28, 14}, {110, 64}, {28, 114}}, Color(1, 1, 1, 1));
   } else {
     return std::nullopt;
