@@ -161,6 +161,7 @@ long FramesIn(const std::string& inOutput, const std::regex& inPattern) {
 // bank the program held in memory when the signal came.
 Bank ReplayHeadless(const std::vector<ScriptedClick>& inClicks, long inFrames) {
   ProgressFolder folder("process-replay", kOverdrawnBank);
+  folder.KeepBareField();
   Options options;
   options.mode = Options::Mode::Headless;
   options.scene = "GameScene";
@@ -186,6 +187,7 @@ Bank ReplayHeadless(const std::vector<ScriptedClick>& inClicks, long inFrames) {
 // The same play in a window of this process, frame for frame as a screenshot run does it.
 std::optional<Bank> ReplayWindowed(const std::vector<ScriptedClick>& inClicks, long inFrames) {
   ProgressFolder folder("process-replay-window", kOverdrawnBank);
+  folder.KeepBareField();
   WindowedGameDef def;
   def.scene = "GameScene";
   def.hidden = true;
@@ -224,6 +226,7 @@ SignalledRun RunAndSignal(const std::string& inName, const std::vector<std::stri
   SignalledRun run;
   for (std::chrono::milliseconds wait = inWait; wait <= 64 * inWait; wait *= 4) {
     ProgressFolder folder("process-" + inName, kOverdrawnBank);
+    folder.KeepBareField();
     std::vector<std::string> arguments = inArguments;
     for (std::string& argument : arguments) {
       if (const size_t at = argument.find("{dir}"); at != std::string::npos)
@@ -236,9 +239,12 @@ SignalledRun RunAndSignal(const std::string& inName, const std::vector<std::stri
       ADD_FAILURE() << "cannot start " << VELMORA_BINARY;
       return run;
     }
+    // The opening bank may already have given way to a save of the touches' bank (every few seconds of play)
+    // by the time the test looks: any bank but the earlier visit's says the scene is running.
     const bool opened = WaitUntil(
         [&] {
-          return folder.Committed() == Bank{kOpeningCoins, kLent} || !program.Running();
+          const std::optional<Bank> stored = folder.Committed();
+          return (stored && *stored != kOverdrawnBank) || !program.Running();
         },
         60s);
     run.output = program.Output();

@@ -41,6 +41,15 @@ class ProgressFolder {
   ProgressFolder(const ProgressFolder&) = delete;
   ProgressFolder& operator=(const ProgressFolder&) = delete;
 
+  /// Leaves the next visit a bare field, so its bank moves by its own touches alone and not by the coins of
+  /// the settled pile falling into the pocket.
+  void KeepBareField() const {
+    Log quiet;
+    auto store = OpenProgressStore(dir, quiet);
+    store->SetField({});
+    store->Flush();
+  }
+
   std::filesystem::path File() const { return dir / "progress.db"; }
   /// The bank the next run would find.
   std::optional<Bank> Committed() const {

@@ -169,12 +169,13 @@ async function main() {
     await new Promise((done) => setTimeout(done, 2500));
     mkdirSync(dirname(screenshotPath), {recursive: true});
     await page.screenshot({path: screenshotPath});
-    const left = await bank(page);
 
-    // The player switches to another app (the page is hidden), and the phone later drops the tab.
+    // The player switches to another app (the page is hidden), and the phone later drops the tab. The pile
+    // pays into the bank until the page stops drawing, so the bank left is the one the hidden page holds.
     const other = await browser.newPage();
     await other.bringToFront();
     await new Promise((done) => setTimeout(done, 1500));
+    const left = await bank(page);
     await other.close();
     await page.bringToFront();
     await page.reload({waitUntil: "load"});
