@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "bank/CoinHolder.h"
+#include "bank/StoredKeys.h"
+#include "platform/Store.h"
 #include "playfield/Pieces.h"
 #endif
 
@@ -78,6 +80,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_bank_coins() {
   if (gPageGame == nullptr) return -1;
   const CoinHolder* bank = gPageGame->game->GetEngine().GetScene()->FindComponent<CoinHolder>();
   return bank != nullptr ? bank->GetCoinAmount() : -1;
+}
+
+// The coins the store holds for the next visit, -1 for none: what a reloaded page must find. The bank of a
+// running game scene moves on as the pile pays into the pocket; the stored one only at a save.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_stored_coins() {
+  if (gPageGame == nullptr) return -1;
+  return gPageGame->game->GetEngine().GetStore().GetInt(key::kCoinHolder, -1);
 }
 
 // The field starts with its pile, whose coins keep falling into the pocket while the test taps, so the page's

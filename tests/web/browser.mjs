@@ -105,6 +105,11 @@ async function bank(page) {
   return page.evaluate(() => Module._velmora_bank_coins());
 }
 
+// The bank the store holds for the next visit, as the title reads it.
+async function storedBank(page) {
+  return page.evaluate(() => Module._velmora_stored_coins());
+}
+
 async function startGame(page) {
   await tap(page, kPlayButton);
   await page.waitForFunction(() => Module._velmora_bank_coins() >= 0, {timeout: 20000});
@@ -175,14 +180,15 @@ async function main() {
     const other = await browser.newPage();
     await other.bringToFront();
     await new Promise((done) => setTimeout(done, 1500));
-    const left = await bank(page);
+    const held = await bank(page);
+    const left = await storedBank(page);
     await other.close();
     await page.bringToFront();
     await page.reload({waitUntil: "load"});
     await gameRunning(page);
-    await startGame(page);
-    const found = await bank(page);
-    check(found === left, `after the page was hidden and reloaded the bank is the ${left} left (found ${found})`);
+    const found = await storedBank(page);
+    check(left === held && found === left,
+          `hiding the page saves the ${held} it held (stored ${left}) and a reload finds them (found ${found})`);
 
     // The browser takes the WebGL context away and gives it back: the game comes back, not a dead page.
     const reloaded = page.waitForNavigation({waitUntil: "load"});
