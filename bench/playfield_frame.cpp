@@ -179,6 +179,8 @@ struct GameRun {
   GameRun(int inCount, bool inPhysics, uint64_t inSeed)
       : services(options), engine(WithPhysics(services, inPhysics)), drops(inSeed) {
     services.log.SetSink([](std::string_view) {});
+    // A kept field with no pieces: the pile is the seeded heap alone, not laid on the settled one.
+    services.store->SetField({});
     RegisterGameScenes(engine);
     engine.LoadScene("GameScene");
     scene = engine.GetScene();
