@@ -21,9 +21,11 @@ constexpr btScalar kGravity = -9.81f;
 constexpr btScalar kSubstep = 1.0f / 120.0f;
 /// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
 /// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
-/// clamped to it.
+/// clamped to it. Nothing casts rays into the world, so the broadphase keeps no second tree of bounds for
+/// them.
 constexpr btScalar kWorldReach = 1000.0f;
 constexpr unsigned kMaxProxies = 16384;
+constexpr bool kNoRaycastTree = true;
 
 struct Body {
   uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
@@ -82,18 +84,30 @@ struct Touch {
   friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
 };
 
-/// Held bodies that move together (a kinematic body and its riders) keep their contacts as last measured.
+/// Dispatches the broadphase's pairs to their collision algorithms in the broadphase's order, as Bullet's
+/// dispatcher does, and leaves out the pairs that cannot collide: two bodies held still (static, frozen in
+/// place), and held bodies that move together (a kinematic body and its riders), which keep their contacts as
+/// last measured.
 class PileDispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
 
   bool needsCollision(const btCollisionObject* inA, const btCollisionObject* inB) override {
+    return Collides(*inA, *inB);
+  }
+  void dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs, const btDispatcherInfo& inInfo,
+                                 btDispatcher* inDispatcher) override;
+
+ private:
+  static bool Collides(const btCollisionObject& inA, const btCollisionObject& inB) {
+    // Most pairs of a pile are of two frozen pieces: that test comes first.
+    if (!inA.isActive() && !inB.isActive()) return false;
     // Riders are flagged kinematic as their carriers are; only such pairs can move together.
-    if (inA->isKinematicObject() && inB->isKinematicObject() &&
-        HeldFrame(*static_cast<const Body*>(inA->getUserPointer())) ==
-            HeldFrame(*static_cast<const Body*>(inB->getUserPointer())))
+    if (inA.isKinematicObject() && inB.isKinematicObject() &&
+        HeldFrame(*static_cast<const Body*>(inA.getUserPointer())) ==
+            HeldFrame(*static_cast<const Body*>(inB.getUserPointer())))
       return false;
-    return btCollisionDispatcher::needsCollision(inA, inB);
+    return inA.checkCollideWith(&inB) && inB.checkCollideWith(&inA);
   }
 };
 
@@ -167,7 +181,8 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   PileDispatcher mDispatcher{&mConfiguration};
   DiscCollisions mDiscs{mDispatcher, mConfiguration};
   bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
-                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
+                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies, nullptr,
+                                kNoRaycastTree};
   PileSolver mSolver;
   SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 
