@@ -296,7 +296,7 @@ void BulletWorld::ScanContacts() {
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
     // Between two held bodies the solver moved nothing: no load on them says anything about a rest.
     if (!Held(*a) || !Held(*b)) NoteLoads(*manifold, *a, *b);
-    NoteTouch(*manifold, a, b);
+    if (Watched(*a) || Watched(*b)) NoteTouch(*manifold, a, b);
   }
   // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
   for (const Touch& touch : mTouches) {
@@ -312,7 +312,6 @@ void BulletWorld::ScanContacts() {
 
 void BulletWorld::NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB) {
   const bool trigger = inA->trigger || inB->trigger;
-  if (!trigger && !inA->reportCollisions && !inB->reportCollisions) return;
   if (inA->serial > inB->serial) std::swap(inA, inB);
   Touch touch;
   touch.key = (static_cast<uint64_t>(inA->serial) << 32) | inB->serial;

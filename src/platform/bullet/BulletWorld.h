@@ -27,13 +27,16 @@ constexpr btScalar kWorldReach = 1000.0f;
 constexpr unsigned kMaxProxies = 16384;
 constexpr bool kNoRaycastTree = true;
 
+/// The fields read for every contact of every substep come first, close together.
 struct Body {
   uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
   Object* object = nullptr;
   BodyType type = BodyType::Static;
   bool trigger = false;
   bool reportCollisions = false;
-  bool round = false;  ///< a cylinder: turning about its axis leaves its outline where it is
+  bool round = false;             ///< a cylinder: turning about its axis leaves its outline where it is
+  bool frozen = false;            ///< held as static until disturbed
+  const Body* carrier = nullptr;  ///< while frozen: the kinematic body it rides, null if held in place
   std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> rigid;
@@ -47,8 +50,6 @@ struct Body {
   float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
   btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
   btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
-  bool frozen = false;                    ///< held as static until disturbed
-  const Body* carrier = nullptr;      ///< while frozen: the kinematic body it rides, null if held in place
   const Body* support = nullptr;      ///< this frame: the kinematic body it lies on, directly or on riders
   const Body* restSupport = nullptr;  ///< the support its rest is measured on
   bool unsettled = false;             ///< pushed by a kinematic body or lay on a moving piece this frame
@@ -67,6 +68,11 @@ struct Body {
 /// Static, kinematic and frozen bodies are held: the solver does not move them.
 inline bool Held(const Body& inBody) {
   return inBody.type != BodyType::Dynamic || inBody.frozen;
+}
+
+/// Whether the body's contacts are reported: it is a trigger, or it reports collisions.
+inline bool Watched(const Body& inBody) {
+  return inBody.trigger || inBody.reportCollisions;
 }
 
 /// The body a held body moves with: a kinematic body moves with itself, a rider with its carrier; static
@@ -157,7 +163,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
   void ScanContacts();
-  /// Adds the pair to mNextTouches when it touches or a trigger holds it, for the events.
+  /// Adds the pair of a watched body to mNextTouches when it touches or a trigger holds it, for the events.
   void NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB);
   /// Reports the contacts and trigger overlaps that started or ended between mTouches and mNextTouches.
   void ReportTouchChanges();
