@@ -17,10 +17,6 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
                                 btPersistentManifold** inManifolds, int inManifoldCount,
                                 btTypedConstraint** inConstraints, int inConstraintCount,
                                 const btContactSolverInfo& inInfo, btIDebugDraw* inDebugDraw) override;
-
- private:
-  /// Adds the contact and friction rows of a manifold of plain contacts between two bodies.
-  void ConvertPlainContact(btPersistentManifold& ioManifold, const btContactSolverInfo& inInfo);
 };
 
 }  // namespace velmora::bullet
