@@ -51,13 +51,18 @@ void ApplyImpulse(btSolverBody& ioBody, const btVector3& inNormal, const btVecto
   ApplyImpulse(ioBody, Load(inNormal), Load(inAngular), inImpulse);
 }
 
+/// How fast the row's side of a body moves along it. The fixed body (static scenery and frozen pieces) never
+/// moves and its side of a row is all zeros, so its dot products come to +0 without being taken.
+float SideSpeed(const btSolverBody& inBody, const btVector3& inNormal, const btVector3& inTorque) {
+  if (inBody.m_originalBody == nullptr) return 0.0f;
+  return Dot(inNormal, inBody.m_deltaLinearVelocity) + Dot(inTorque, inBody.m_deltaAngularVelocity);
+}
+
 /// The impulse the row asks for before it is clamped, as Bullet's scalar row computes it.
 float Unclamped(const btSolverBody& inA, const btSolverBody& inB, const btSolverConstraint& inRow) {
   float delta = inRow.m_rhs - btScalar(inRow.m_appliedImpulse) * inRow.m_cfm;
-  const float velocityA = Dot(inRow.m_contactNormal1, inA.m_deltaLinearVelocity) +
-                          Dot(inRow.m_relpos1CrossNormal, inA.m_deltaAngularVelocity);
-  const float velocityB = Dot(inRow.m_contactNormal2, inB.m_deltaLinearVelocity) +
-                          Dot(inRow.m_relpos2CrossNormal, inB.m_deltaAngularVelocity);
+  const float velocityA = SideSpeed(inA, inRow.m_contactNormal1, inRow.m_relpos1CrossNormal);
+  const float velocityB = SideSpeed(inB, inRow.m_contactNormal2, inRow.m_relpos2CrossNormal);
   delta -= velocityA * inRow.m_jacDiagABInv;
   delta -= velocityB * inRow.m_jacDiagABInv;
   return delta;
