@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 // Builds without SSE2 (the browser's) keep Bullet's scalar rows.
 #if defined(__SSE2__)
@@ -91,22 +92,35 @@ btScalar SolveRow(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint
   return Finish(ioA, ioB, inRow, delta);
 }
 
+/// The array's elements as a span: read through it, the loops below need not reload the array's size and
+/// data after every row they write.
+template <typename T>
+std::span<T> Elements(btAlignedObjectArray<T>& inArray) {
+  if (inArray.size() == 0) return {};
+  return {&inArray[0], static_cast<size_t>(inArray.size())};
+}
+
+template <typename T>
+std::span<const T> Elements(const btAlignedObjectArray<T>& inArray) {
+  if (inArray.size() == 0) return {};
+  return {&inArray[0], static_cast<size_t>(inArray.size())};
+}
+
 /// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
 /// contact's impulse, as Bullet orders them.
-btScalar SolveContacts(int inIteration, const btContactSolverInfo& inInfo,
-                       btAlignedObjectArray<btSolverBody>& ioBodies, btConstraintArray& ioContacts,
-                       btConstraintArray& ioFrictions, const btAlignedObjectArray<int>& inContactOrder,
-                       const btAlignedObjectArray<int>& inFrictionOrder) {
+btScalar SolveContacts(int inIteration, const btContactSolverInfo& inInfo, std::span<btSolverBody> ioBodies,
+                       std::span<btSolverConstraint> ioContacts, std::span<btSolverConstraint> ioFrictions,
+                       std::span<const int> inContactOrder, std::span<const int> inFrictionOrder) {
   btScalar residual = 0.0f;
   if (inIteration >= inInfo.m_numIterations) return residual;
-  for (int i = 0; i < ioContacts.size(); ++i) {
-    const btSolverConstraint& row = ioContacts[inContactOrder[i]];
+  for (const int index : inContactOrder.first(ioContacts.size())) {
+    const btSolverConstraint& row = ioContacts[index];
     const btScalar change =
         SolveRow<false>(ioBodies[row.m_solverBodyIdA], ioBodies[row.m_solverBodyIdB], row);
     residual = std::max(residual, change * change);
   }
-  for (int i = 0; i < ioFrictions.size(); ++i) {
-    btSolverConstraint& row = ioFrictions[inFrictionOrder[i]];
+  for (const int index : inFrictionOrder.first(ioFrictions.size())) {
+    btSolverConstraint& row = ioFrictions[index];
     const btScalar pressed = ioContacts[row.m_frictionIndex].m_appliedImpulse;
     if (pressed <= 0.0f) continue;
     row.m_lowerLimit = -(row.m_friction * pressed);
@@ -465,9 +479,10 @@ btScalar PileSolver::solveSingleIteration(int inIteration, btCollisionObject** i
                      (inInfo.m_solverMode &
                       (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
   if (plain)
-    return SolveContacts(inIteration, inInfo, m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool,
-                         m_tmpSolverContactFrictionConstraintPool, m_orderTmpConstraintPool,
-                         m_orderFrictionConstraintPool);
+    return SolveContacts(inIteration, inInfo, Elements(m_tmpSolverBodyPool),
+                         Elements(m_tmpSolverContactConstraintPool),
+                         Elements(m_tmpSolverContactFrictionConstraintPool),
+                         Elements(m_orderTmpConstraintPool), Elements(m_orderFrictionConstraintPool));
 #endif
   return btSequentialImpulseConstraintSolver::solveSingleIteration(
       inIteration, inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount,
