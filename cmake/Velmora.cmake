@@ -6,6 +6,12 @@ target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic -Wshad
 if(VELMORA_WERROR)
   target_compile_options(velmora_options INTERFACE -Werror)
 endif()
+# Every browser the game supports runs wasm SIMD, so our vector code (written for SSE2, which Emscripten maps onto
+# it) and the compiler's own vectorising serve the browser build as they serve the desktop one.
+if(EMSCRIPTEN)
+  target_compile_options(velmora_options INTERFACE -msimd128 -msse2)
+  target_link_options(velmora_options INTERFACE -msimd128)
+endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                                    -fno-omit-frame-pointer)
