@@ -16,6 +16,8 @@ constexpr btScalar kFeatureSin = 0.1045f;
 constexpr btScalar kTouching = 1e-5f;
 constexpr btScalar kTwoPi = 6.28318531f;
 constexpr int kRimSamples = 16;
+/// Rim points of a disc tried against a box face under it.
+constexpr int kFaceRimPoints = 8;
 constexpr int kRimRefinements = 14;
 constexpr int kGuessRefinements = 16;
 /// How much a proven pair's gap may miss the cores' separation along it (units).
@@ -39,8 +41,18 @@ btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   return inBox.pose(local);
 }
 
-btVector3 RimPoint(const Disc& inDisc, const btVector3& inAxisY, btScalar inAngle) {
-  return inDisc.centre + (inDisc.axisX * std::cos(inAngle) + inAxisY * std::sin(inAngle)) * inDisc.radius;
+/// Cosine and sine of inCount angles evenly round a turn, from 0.
+template <int inCount>
+const std::array<std::pair<btScalar, btScalar>, inCount>& Ring() {
+  static const auto ring = [] {
+    std::array<std::pair<btScalar, btScalar>, inCount> result{};
+    for (int i = 0; i < inCount; ++i) {
+      const btScalar angle = kTwoPi * static_cast<btScalar>(i) / inCount;
+      result[i] = {std::cos(angle), std::sin(angle)};
+    }
+    return result;
+  }();
+  return ring;
 }
 
 /// Narrows [ioLow, ioHigh] about a minimum of inValue by inSteps golden sections.
@@ -73,14 +85,7 @@ void GoldenSections(Value&& inValue, int inSteps, btScalar& ioLow, btScalar& ioH
 template <class Closest>
 btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& outOnRim,
                          btVector3& outOnOther) {
-  static const auto ring = [] {
-    std::array<std::pair<btScalar, btScalar>, kRimSamples> result{};
-    for (int i = 0; i < kRimSamples; ++i) {
-      const btScalar angle = kTwoPi * static_cast<btScalar>(i) / kRimSamples;
-      result[i] = {std::cos(angle), std::sin(angle)};
-    }
-    return result;
-  }();
+  const auto& ring = Ring<kRimSamples>();
   const btVector3 axisX = inDisc.axisX * inDisc.radius;
   const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
   std::array<btScalar, kRimSamples> sampled{};
@@ -143,6 +148,24 @@ btScalar Reach(const RoundBox& inBox, const btVector3& inDirection) {
   for (int axis = 0; axis < 3; ++axis)
     reach += inBox.half[axis] * std::abs(basis.getColumn(axis).dot(inDirection));
   return reach;
+}
+
+/// How far a rounded disc reaches along a unit axis at inAcross (the axis's cosine with its normal).
+btScalar ReachAcross(const Disc& inDisc, btScalar inAcross) {
+  return inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - inAcross * inAcross)) + inDisc.margin;
+}
+
+/// Whether the gap between the shapes' extents along either disc's axis, a lower bound of their separation,
+/// reaches inMaxDistance. The two axes share the cosine between them.
+bool ApartAlongNormals(const Disc& inA, const Disc& inB, const btVector3& inBetween, btScalar inMaxDistance) {
+  const btScalar cosine = inA.normal.dot(inB.normal);
+  if (std::abs(inBetween.dot(inA.normal)) - ReachAcross(inA, inA.normal.dot(inA.normal)) -
+          ReachAcross(inB, cosine) >=
+      inMaxDistance)
+    return true;
+  return std::abs(inBetween.dot(inB.normal)) - ReachAcross(inA, cosine) -
+             ReachAcross(inB, inB.normal.dot(inB.normal)) >=
+         inMaxDistance;
 }
 
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
@@ -545,8 +568,8 @@ void FacePatchOnBox(const Disc& inA, const RoundBox& inB, const btVector3& inOnB
     const btVector3 faceCentre = inB.pose.getOrigin() + faceNormal * inB.half[3 - u - v];
     const btScalar facing = inDirection.dot(faceNormal);
     const btVector3 axisY = inA.normal.cross(inA.axisX);
-    for (int i = 0; i < 8; ++i) {
-      const btVector3 rim = RimPoint(inA, axisY, static_cast<btScalar>(i) * (kTwoPi / 8.0f));
+    for (const auto& [cosine, sine] : Ring<kFaceRimPoints>()) {
+      const btVector3 rim = inA.centre + (inA.axisX * cosine + axisY * sine) * inA.radius;
       const btScalar along = (faceCentre - rim).dot(faceNormal) / facing;
       const btVector3 onFace = rim + inDirection * along;
       const btVector3 onFaceLocal = inB.pose.invXform(onFace);
@@ -609,11 +632,8 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
 
 /// A lower bound of the separation along an axis: the gap between the two shapes' extents.
 btScalar AxisGap(const Disc& inA, const Disc& inB, const btVector3& inAxis) {
-  auto reach = [&](const Disc& inDisc) {
-    const btScalar across = inAxis.dot(inDisc.normal);
-    return inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - across * across)) + inDisc.margin;
-  };
-  return std::abs((inB.centre - inA.centre).dot(inAxis)) - reach(inA) - reach(inB);
+  return std::abs((inB.centre - inA.centre).dot(inAxis)) - ReachAcross(inA, inAxis.dot(inA.normal)) -
+         ReachAcross(inB, inAxis.dot(inB.normal));
 }
 
 ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDistance,
@@ -623,8 +643,7 @@ ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDista
   const btVector3 between = inB.centre - inA.centre;
   if (between.length() - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
     return ContactResult::Separate;
-  if (AxisGap(inA, inB, inA.normal) >= inMaxDistance || AxisGap(inA, inB, inB.normal) >= inMaxDistance)
-    return ContactResult::Separate;
+  if (ApartAlongNormals(inA, inB, between, inMaxDistance)) return ContactResult::Separate;
   const btVector3 sideways = PlanePart(between, inA.normal);
   if (sideways.length2() > 1e-8f && AxisGap(inA, inB, sideways.normalized()) >= inMaxDistance)
     return ContactResult::Separate;
