@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
@@ -30,6 +32,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 /// How far past an open edge a piece's centre may rest, on pieces that overhang it and held down by the pile;
 /// short of the pocket's lip, so a piece lodged there counts as stuck.
 constexpr float kOverhang = 2.0f * kCoinRadius;
+/// How long a piece may stay past an open edge or below the floor's top, tipped over the front edge or into
+/// the start hole and pinned there by the pile on it: two of the pusher's strokes. Within one stroke a pinned
+/// piece may rest as it would on a real field; one still there after the next push has stuck.
+constexpr int kStuckFrames = 600;
 
 /// Where a removed piece went: the first pocket, drop or bin it fell into.
 enum class Exit { Pocket, Side, StartHole, Elsewhere };
@@ -117,9 +123,9 @@ void StartHoleLog::OnTriggerLeave(Object& inOther) {
 
 // The game scene as the program builds it, on Bullet, with a bank of 1000 coins, on a bare field (a kept
 // field with no pieces), so every piece a test sees is one it made.
-class PlayfieldSceneTest : public ::testing::Test {
- protected:
-  PlayfieldSceneTest() : run(nullptr, [] { return MakeBulletPhysics(); }) {
+struct GameField {
+  explicit GameField(uint64_t inSeed = 0) : run(nullptr, [] { return MakeBulletPhysics(); }) {
+    if (inSeed != 0) run.random.Reseed(inSeed);
     run.memoryStore.SetInt("CoinHolder", kStartCoins);
     run.memoryStore.SetField({});
     scene = &run.Load("GameScene", BuildGameScene);
@@ -138,7 +144,9 @@ class PlayfieldSceneTest : public ::testing::Test {
       scene->Find(name)->AddComponent<EntryLog>(ledger, exit);
     scene->Find("StartHole")->AddComponent<StartHoleLog>(ledger);
   }
-  ~PlayfieldSceneTest() override { scene->SetObserver(nullptr); }
+  ~GameField() { scene->SetObserver(nullptr); }
+  GameField(const GameField&) = delete;
+  GameField& operator=(const GameField&) = delete;
 
   /// The pusher's front face now.
   float PusherFront() const { return pusher->GetWorldPosition().z - kPusherDepth * 0.5f; }
@@ -200,7 +208,7 @@ class PlayfieldSceneTest : public ::testing::Test {
       const bool nearField = std::abs(p.x) <= kFieldHalfWidth + kOverhang && p.z >= kFrontEdgeZ - kOverhang;
       const bool offField = belowFloor || !nearField;
       tracked.framesOffField = offField ? tracked.framesOffField + 1 : 0;
-      if (tracked.framesOffField > 90) return "stuck on its way to a pocket: " + where;
+      if (tracked.framesOffField > kStuckFrames) return "stuck on its way to a pocket: " + where;
     }
     return {};
   }
@@ -215,6 +223,8 @@ class PlayfieldSceneTest : public ::testing::Test {
   TemplateRef coinTemplate;
   PieceLedger ledger;
 };
+
+class PlayfieldSceneTest : public ::testing::Test, protected GameField {};
 
 TEST_F(PlayfieldSceneTest, CoinsDroppedAnywhereOnTheStripLandOnTheField) {
   run.Step(60, kFrame);  // the fade-in panel takes the touches until it has gone
@@ -433,69 +443,119 @@ TEST_F(PlayfieldSceneTest, CoinPayoutOfFourMakesEightCoinsOverFourFramesAndBothG
   EXPECT_EQ(CheckPieces(0), "");
 }
 
-// Long runs of the whole playfield: every piece accounted for at every frame.
-class PlayfieldSlowTest : public PlayfieldSceneTest {};
+// Long runs of the whole playfield, every piece accounted for at every frame. A pile is chaotic: a change of
+// a hair moves one run's counts by a fifth, so each run is repeated on several seeds (the lottery's draws and
+// where the shots or the pile's coins go) and where the pieces went is judged over all of them.
+constexpr std::array<uint64_t, 6> kSeeds = {1, 2, 3, 4, 5, 6};
 
-TEST_F(PlayfieldSlowTest, EveryDroppedCoinStaysOnTheFieldOrLeavesThroughAPocketADropOrTheStartHole) {
-  run.Step(60, kFrame);
+/// Where a run's pieces went.
+struct Outcome {
+  int pocket = 0;
+  int side = 0;
+  int startHole = 0;
+  size_t onField = 0;
+};
+
+Outcome OutcomeOf(const PieceLedger& inLedger) {
+  auto count = [&](Exit inExit) {
+    const auto found = inLedger.exits.find(inExit);
+    return found == inLedger.exits.end() ? 0 : found->second;
+  };
+  return {count(Exit::Pocket), count(Exit::Side), count(Exit::StartHole), inLedger.live.size()};
+}
+
+void Print(const std::string& inRun, const Outcome& inOutcome) {
+  std::printf("%s: pocket %d, side %d, start hole %d, on the field %zu\n", inRun.c_str(), inOutcome.pocket,
+              inOutcome.side, inOutcome.startHole, inOutcome.onField);
+}
+
+/// 300 coins shot across the whole strip, both ends included, then a minute of play.
+Outcome ShootAcrossTheStrip(uint64_t inSeed) {
+  GameField field(inSeed);
+  field.run.Step(60, kFrame);
   constexpr int kDrops = 300;
   constexpr int kFramesPerDrop = 10;
   constexpr int kRunAfter = 60 * 60;
   int shots = 0;
   for (int frame = 0; frame < kDrops * kFramesPerDrop + kRunAfter; ++frame) {
     if (frame % kFramesPerDrop == 0 && shots < kDrops) {
-      // Scrambled across the whole strip, both ends included.
-      run.engine->GetInput().Tap({static_cast<float>((shots * 127) % 541), 480.0f});
+      // Scrambled across the strip; the seed shifts the pattern.
+      const int x = (shots * 127 + static_cast<int>(inSeed) * 89) % 541;
+      field.run.engine->GetInput().Tap({static_cast<float>(x), 480.0f});
       ++shots;
     }
-    run.Step(1, kFrame);
-    const std::string fault = CheckPieces(frame);
-    ASSERT_EQ(fault, "");
+    field.run.Step(1, kFrame);
+    const std::string fault = field.CheckPieces(frame);
+    EXPECT_EQ(fault, "") << "seed " << inSeed;
+    if (!fault.empty()) return {};
   }
-  int created = 0;
-  for (const auto& [exit, count] : ledger.exits)
-    created += count;
-  created += static_cast<int>(ledger.live.size());
+  const Outcome outcome = OutcomeOf(field.ledger);
+  const int created = outcome.pocket + outcome.side + outcome.startHole + static_cast<int>(outcome.onField);
+  PieceLedger& ledger = field.ledger;
+  SCOPED_TRACE("seed " + std::to_string(inSeed));
   EXPECT_EQ(ledger.exits[Exit::Elsewhere], 0);
   EXPECT_GE(created, kDrops) << "the shots, and the prizes the start hole won";
-  EXPECT_EQ(bank->GetCoinAmount(), kStartCoins - kDrops + ledger.pocketCredit)
+  EXPECT_EQ(field.bank->GetCoinAmount(), kStartCoins - kDrops + ledger.pocketCredit)
       << "every credit came from the pocket";
-  EXPECT_EQ(Reservations(), ledger.startHoleLeaves)
+  EXPECT_EQ(field.Reservations(), ledger.startHoleLeaves)
       << "one reservation each time a piece left the start hole";
   EXPECT_EQ(ledger.startHoleFaults, 0)
       << "every piece the start bin took had left the start hole exactly once";
-  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side] + ledger.exits[Exit::StartHole])
-      << "the pusher shoves most pieces over the front edge";
-  EXPECT_GT(ledger.exits[Exit::Side], 0);
-  EXPECT_GT(ledger.exits[Exit::StartHole], 0);
-  std::printf("pieces %d: pocket %d, side %d, start hole %d, on the field %zu\n", created,
-              ledger.exits[Exit::Pocket], ledger.exits[Exit::Side], ledger.exits[Exit::StartHole],
-              ledger.live.size());
+  EXPECT_GT(outcome.side, 0);
+  EXPECT_GT(outcome.startHole, 0);
+  Print("shot 300, seed " + std::to_string(inSeed), outcome);
+  return outcome;
 }
 
-TEST_F(PlayfieldSlowTest, ASeededPileIsPushedIntoTheWinningPocketWithoutShots) {
-  // 300 coins in loose layers over the floor and the pusher table, clear of one another and of the board.
+/// 300 coins in loose layers over the floor and the pusher table, clear of one another and of the board, each
+/// layer shifted a little by the seed; then a minute of play without a shot.
+Outcome PushASeededPile(uint64_t inSeed) {
+  GameField field(inSeed);
   int seeded = 0;
   for (int layer = 0; seeded < 300; ++layer) {
+    const float shiftX = 0.01f * static_cast<float>(field.run.random.Range(-5, 5));
+    const float shiftZ = 0.01f * static_cast<float>(field.run.random.Range(-5, 5));
     for (float z = kFrontEdgeZ + 0.4f; z < kBoardLowZ - 0.3f && seeded < 300; z += 0.75f) {
       for (float x = -kFieldHalfWidth + 0.4f; x < kFieldHalfWidth - 0.35f && seeded < 300; x += 0.75f) {
-        Drop(coinTemplate, {x, 0.6f + 0.2f * static_cast<float>(layer), z});
+        field.Drop(field.coinTemplate, {x + shiftX, 0.6f + 0.2f * static_cast<float>(layer), z + shiftZ});
         ++seeded;
       }
     }
   }
-  const int before = bank->GetCoinAmount();
   for (int frame = 0; frame < 60 * 60; ++frame) {
-    run.Step(1, kFrame);
-    const std::string fault = CheckPieces(frame);
-    ASSERT_EQ(fault, "");
+    field.run.Step(1, kFrame);
+    const std::string fault = field.CheckPieces(frame);
+    EXPECT_EQ(fault, "") << "seed " << inSeed;
+    if (!fault.empty()) return {};
   }
-  EXPECT_EQ(bank->GetCoinAmount(), kStartCoins + ledger.pocketCredit) << "nothing was shot";
-  EXPECT_GT(bank->GetCoinAmount() - before, 50)
-      << "the pusher shoves a sixth of the pile over the front edge";
-  EXPECT_GT(ledger.exits[Exit::Pocket], ledger.exits[Exit::Side]);
-  std::printf("seeded 300: pocket %d, side %d, start hole %d, on the field %zu\n", ledger.exits[Exit::Pocket],
-              ledger.exits[Exit::Side], ledger.exits[Exit::StartHole], ledger.live.size());
+  const Outcome outcome = OutcomeOf(field.ledger);
+  EXPECT_EQ(field.bank->GetCoinAmount(), kStartCoins + field.ledger.pocketCredit)
+      << "nothing was shot, seed " << inSeed;
+  EXPECT_GT(outcome.pocket, outcome.side) << "seed " << inSeed;
+  Print("seeded 300, seed " + std::to_string(inSeed), outcome);
+  return outcome;
+}
+
+TEST(PlayfieldSlowTest, EveryDroppedCoinStaysOnTheFieldOrLeavesThroughAPocketADropOrTheStartHole) {
+  Outcome total;
+  for (const uint64_t seed : kSeeds) {
+    const Outcome outcome = ShootAcrossTheStrip(seed);
+    total.pocket += outcome.pocket;
+    total.side += outcome.side;
+    total.startHole += outcome.startHole;
+  }
+  EXPECT_GT(total.pocket, total.side + total.startHole)
+      << "the pusher shoves most pieces over the front edge";
+  Print("shot 300, all seeds", total);
+}
+
+TEST(PlayfieldSlowTest, ASeededPileIsPushedIntoTheWinningPocketWithoutShots) {
+  int pocket = 0;
+  for (const uint64_t seed : kSeeds)
+    pocket += PushASeededPile(seed).pocket;
+  EXPECT_GT(pocket, 50 * static_cast<int>(kSeeds.size()))
+      << "the pusher shoves a sixth of the pile over the front edge, on average";
+  std::printf("seeded 300, mean pocket %.1f\n", static_cast<double>(pocket) / kSeeds.size());
 }
 
 }  // namespace
