@@ -39,11 +39,19 @@ class EntryProbe final : public Component {
   std::set<uint64_t>& mEntered;
 };
 
+int CountPieces(const Scene& inScene) {
+  int count = 0;
+  inScene.ForEachObject(
+      [&](const Object& object) { count += !object.IsDestroyed() && piece::IsPiece(object.GetTag()); });
+  return count;
+}
+
 // Follows every piece from its creation to its removal, and tells who made it and what took it. It watches
 // the scene from its construction to its destruction.
 class Accounting final : public SceneObserver {
  public:
-  Accounting(Scene& ioScene, SimulationReport& ioReport) : mScene(ioScene), mReport(ioReport) {
+  Accounting(Scene& ioScene, SimulationReport& ioReport)
+      : mScene(ioScene), mReport(ioReport), mPieces(CountPieces(ioScene)) {
     std::vector<Object*> pockets, drops;
     ioScene.ForEachObject([&](Object& object) {
       if (object.GetComponent<CoinDestroyer>() != nullptr) pockets.push_back(&object);
@@ -64,6 +72,7 @@ class Accounting final : public SceneObserver {
   void OnObjectCreated(Object& inObject) override {
     const piece::KindInfo* kind = piece::Find(inObject.GetTag());
     if (kind == nullptr) return;
+    ++mPieces;
     const Vec3 at = inObject.GetWorldPosition();
     const bool fromShooter =
         std::abs(at.y - mShooterPosition.y) < 0.01f && std::abs(at.z - mShooterPosition.z) < 0.01f;
@@ -91,6 +100,7 @@ class Accounting final : public SceneObserver {
   void OnObjectRemoved(Object& inObject) override {
     const piece::KindInfo* kind = piece::Find(inObject.GetTag());
     if (kind == nullptr) return;
+    --mPieces;
     const uint64_t key = KeyOf(inObject.GetHandle());
     if (credited.count(key) != 0) {
       ++CreditedCount(kind->kind);
@@ -114,6 +124,9 @@ class Accounting final : public SceneObserver {
     mWindowCredited = 0;
   }
   bool HasOpenWindow() const { return mWindowDropped > 0 || mWindowCredited > 0; }
+  /// Pieces on the field, kept up as they come and go: counting the scene's objects every frame cost more
+  /// than some of the game's components.
+  int GetPieces() const { return mPieces; }
 
   std::set<uint64_t> credited;
   std::set<uint64_t> sides;
@@ -139,6 +152,7 @@ class Accounting final : public SceneObserver {
   int mReward = 1;
   long mWindowDropped = 0;
   long mWindowCredited = 0;
+  int mPieces = 0;
 };
 
 // Frame costs in buckets of 10 µs up to 200 ms, so hours of play keep their median and 99th percentile in a
@@ -167,13 +181,6 @@ class FrameCosts {
   std::vector<uint64_t> mCounts = std::vector<uint64_t>(static_cast<size_t>(kBuckets), 0);
   uint64_t mTotal = 0;
 };
-
-int CountPieces(const Scene& inScene) {
-  int count = 0;
-  inScene.ForEachObject(
-      [&](const Object& object) { count += !object.IsDestroyed() && piece::IsPiece(object.GetTag()); });
-  return count;
-}
 
 // A height of the screen where a tap lies over no control, so it always reaches the shooter.
 float FreeTapHeight(Scene& ioScene, InputState& ioInput) {
@@ -256,17 +263,16 @@ class GameWatch {
     mReport.coinsLent = mLastDebt;
   }
 
-  void AfterFrame(long inFrame, const SimulationProgress& inProgress) {
+  void AfterFrame(long inFrame, int inPieces, const SimulationProgress& inProgress) {
     CountGames(inFrame);
     const int debt = mBank.GetNumberDebtCoin();
     if (debt > mLastDebt) mReport.coinsLent += debt - mLastDebt;
     mLastDebt = debt;
 
-    const int pieces = CountPieces(mScene);
-    mPiecesSum += pieces;
-    mReport.piecesMax = std::max<long>(mReport.piecesMax, pieces);
+    mPiecesSum += inPieces;
+    mReport.piecesMax = std::max<long>(mReport.piecesMax, inPieces);
     if ((inFrame + 1) % kFramesPerSecond == 0) {
-      mReport.samples.push_back({(inFrame + 1) / 3600.0, mBank.GetCoinAmount(), debt, pieces});
+      mReport.samples.push_back({(inFrame + 1) / 3600.0, mBank.GetCoinAmount(), debt, inPieces});
       if (inProgress) inProgress((inFrame + 1) / 3600.0, mScene);
     }
   }
@@ -356,7 +362,7 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
     engine.StepFrame(kFrameTime);
     frameCosts.Add(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
-    watch.AfterFrame(frame, inProgress);
+    watch.AfterFrame(frame, accounting.GetPieces(), inProgress);
     if ((frame + 1) % (10 * 3600) == 0) accounting.CloseWindow();
   }
   if (accounting.HasOpenWindow()) accounting.CloseWindow();
