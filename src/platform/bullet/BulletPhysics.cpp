@@ -44,6 +44,30 @@ Quat FromBt(const btQuaternion& inValue) {
 
 }  // namespace
 
+void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
+                                               const btDispatcherInfo& inInfo, btDispatcher*) {
+  // Bullet reaches each pair through a callback object, a near callback and a virtual test; in a pile most
+  // pairs fail the test, and the calls around it cost more than the test itself.
+  VELMORA_ASSERT(
+      inInfo.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+          !inInfo.m_deterministicOverlappingPairs && getNearCallback() == &defaultNearCallback,
+      "The pile dispatcher only does Bullet's default discrete dispatch in the broadphase's order");
+  btBroadphasePairArray& pairs = ioPairs->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!Collides(*a, *b)) continue;
+    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (pair.m_algorithm == nullptr)
+      pair.m_algorithm = findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (pair.m_algorithm == nullptr) continue;
+    btManifoldResult result(&wrapA, &wrapB);
+    pair.m_algorithm->processCollision(&wrapA, &wrapB, inInfo, &result);
+  }
+}
+
 BulletWorld::BulletWorld() {
   mWorld.setGravity({0.0f, kGravity, 0.0f});
   // Static bodies never move; refreshing their bounds each step only costs time.
@@ -270,8 +294,9 @@ void BulletWorld::ScanContacts() {
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
-    NoteLoads(*manifold, *a, *b);
-    NoteTouch(*manifold, a, b);
+    // Between two held bodies the solver moved nothing: no load on them says anything about a rest.
+    if (!Held(*a) || !Held(*b)) NoteLoads(*manifold, *a, *b);
+    if (Watched(*a) || Watched(*b)) NoteTouch(*manifold, a, b);
   }
   // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
   for (const Touch& touch : mTouches) {
@@ -287,7 +312,6 @@ void BulletWorld::ScanContacts() {
 
 void BulletWorld::NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB) {
   const bool trigger = inA->trigger || inB->trigger;
-  if (!trigger && !inA->reportCollisions && !inB->reportCollisions) return;
   if (inA->serial > inB->serial) std::swap(inA, inB);
   Touch touch;
   touch.key = (static_cast<uint64_t>(inA->serial) << 32) | inB->serial;

@@ -21,17 +21,22 @@ constexpr btScalar kGravity = -9.81f;
 constexpr btScalar kSubstep = 1.0f / 120.0f;
 /// The broadphase sweeps bounds along the axes: it pairs exactly the bodies whose bounds overlap, where
 /// Bullet's tree keeps many pairs of fattened bounds a pile never needs. Bodies beyond kWorldReach are
-/// clamped to it.
+/// clamped to it. Nothing casts rays into the world, so the broadphase keeps no second tree of bounds for
+/// them.
 constexpr btScalar kWorldReach = 1000.0f;
 constexpr unsigned kMaxProxies = 16384;
+constexpr bool kNoRaycastTree = true;
 
+/// The fields read for every contact of every substep come first, close together.
 struct Body {
   uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
   Object* object = nullptr;
   BodyType type = BodyType::Static;
   bool trigger = false;
   bool reportCollisions = false;
-  bool round = false;  ///< a cylinder: turning about its axis leaves its outline where it is
+  bool round = false;             ///< a cylinder: turning about its axis leaves its outline where it is
+  bool frozen = false;            ///< held as static until disturbed
+  const Body* carrier = nullptr;  ///< while frozen: the kinematic body it rides, null if held in place
   std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> rigid;
@@ -45,8 +50,6 @@ struct Body {
   float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
   btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
   btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
-  bool frozen = false;                    ///< held as static until disturbed
-  const Body* carrier = nullptr;      ///< while frozen: the kinematic body it rides, null if held in place
   const Body* support = nullptr;      ///< this frame: the kinematic body it lies on, directly or on riders
   const Body* restSupport = nullptr;  ///< the support its rest is measured on
   bool unsettled = false;             ///< pushed by a kinematic body or lay on a moving piece this frame
@@ -67,6 +70,11 @@ inline bool Held(const Body& inBody) {
   return inBody.type != BodyType::Dynamic || inBody.frozen;
 }
 
+/// Whether the body's contacts are reported: it is a trigger, or it reports collisions.
+inline bool Watched(const Body& inBody) {
+  return inBody.trigger || inBody.reportCollisions;
+}
+
 /// The body a held body moves with: a kinematic body moves with itself, a rider with its carrier; static
 /// bodies and pieces frozen in place stand still (null).
 inline const Body* HeldFrame(const Body& inBody) {
@@ -82,18 +90,30 @@ struct Touch {
   friend bool operator<(const Touch& inA, const Touch& inB) { return inA.key < inB.key; }
 };
 
-/// Held bodies that move together (a kinematic body and its riders) keep their contacts as last measured.
+/// Dispatches the broadphase's pairs to their collision algorithms in the broadphase's order, as Bullet's
+/// dispatcher does, and leaves out the pairs that cannot collide: two bodies held still (static, frozen in
+/// place), and held bodies that move together (a kinematic body and its riders), which keep their contacts as
+/// last measured.
 class PileDispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
 
   bool needsCollision(const btCollisionObject* inA, const btCollisionObject* inB) override {
+    return Collides(*inA, *inB);
+  }
+  void dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs, const btDispatcherInfo& inInfo,
+                                 btDispatcher* inDispatcher) override;
+
+ private:
+  static bool Collides(const btCollisionObject& inA, const btCollisionObject& inB) {
+    // Most pairs of a pile are of two frozen pieces: that test comes first.
+    if (!inA.isActive() && !inB.isActive()) return false;
     // Riders are flagged kinematic as their carriers are; only such pairs can move together.
-    if (inA->isKinematicObject() && inB->isKinematicObject() &&
-        HeldFrame(*static_cast<const Body*>(inA->getUserPointer())) ==
-            HeldFrame(*static_cast<const Body*>(inB->getUserPointer())))
+    if (inA.isKinematicObject() && inB.isKinematicObject() &&
+        HeldFrame(*static_cast<const Body*>(inA.getUserPointer())) ==
+            HeldFrame(*static_cast<const Body*>(inB.getUserPointer())))
       return false;
-    return btCollisionDispatcher::needsCollision(inA, inB);
+    return inA.checkCollideWith(&inB) && inB.checkCollideWith(&inA);
   }
 };
 
@@ -143,7 +163,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
   void ScanContacts();
-  /// Adds the pair to mNextTouches when it touches or a trigger holds it, for the events.
+  /// Adds the pair of a watched body to mNextTouches when it touches or a trigger holds it, for the events.
   void NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB);
   /// Reports the contacts and trigger overlaps that started or ended between mTouches and mNextTouches.
   void ReportTouchChanges();
@@ -167,7 +187,8 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   PileDispatcher mDispatcher{&mConfiguration};
   DiscCollisions mDiscs{mDispatcher, mConfiguration};
   bt32BitAxisSweep3 mBroadphase{btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
-                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies};
+                                btVector3(kWorldReach, kWorldReach, kWorldReach), kMaxProxies, nullptr,
+                                kNoRaycastTree};
   PileSolver mSolver;
   SteppedWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration, *this};
 

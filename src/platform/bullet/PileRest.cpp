@@ -63,6 +63,17 @@ bool Resting(const Body& inBody) {
          !inBody.unsettled && !(inBody.support != nullptr && inBody.heldBack);
 }
 
+/// The impulse a contact pushed its bodies sideways with (across the vertical).
+btScalar Sideways(const btPersistentManifold& inManifold) {
+  btScalar sideways = 0.0f;
+  for (int p = 0; p < inManifold.getNumContacts(); ++p) {
+    const btManifoldPoint& point = inManifold.getContactPoint(p);
+    const btVector3& normal = point.m_normalWorldOnB;
+    sideways += point.m_appliedImpulse * std::sqrt(normal.x() * normal.x() + normal.z() * normal.z());
+  }
+  return sideways;
+}
+
 }  // namespace
 
 void BulletWorld::BeforeSolve() {
@@ -72,6 +83,9 @@ void BulletWorld::BeforeSolve() {
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
     if (manifold->getNumContacts() == 0) continue;
+    // Two bodies at rest (static, frozen in place, or asleep) neither hit nor carry each other; in a pile
+    // most manifolds are of such pairs, told apart here without reading their pieces.
+    if (!manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
     if (a->trigger || b->trigger) continue;
@@ -110,14 +124,12 @@ void BulletWorld::BeforeSolve() {
 
 void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, Body& ioB) {
   btScalar pressed = 0.0f;
-  btScalar sideways = 0.0f;
   btScalar downward = 0.0f;
   btScalar upward = 0.0f;  ///< how much A lies on B: the normal points from B to A
   for (int p = 0; p < inManifold.getNumContacts(); ++p) {
     const btManifoldPoint& point = inManifold.getContactPoint(p);
     const btVector3& normal = point.m_normalWorldOnB;
     pressed += point.m_appliedImpulse;
-    sideways += point.m_appliedImpulse * std::sqrt(normal.x() * normal.x() + normal.z() * normal.z());
     downward += point.m_appliedImpulse * std::abs(normal.y());
     upward += normal.y();
   }
@@ -136,9 +148,9 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   if (Held(ioA) != Held(ioB) && (ioA.frozen || ioB.frozen)) {
     Body& frozen = ioA.frozen ? ioA : ioB;
     const Body& other = ioA.frozen ? ioB : ioA;
-    const btScalar push = sideways / (downward + frozen.mass * -kGravity * kSubstep);
-    if (other.rigid->isActive() && !other.trigger &&
-        push > std::max(kWakePush, kStoodMargin * frozen.stood)) {
+    if (!other.rigid->isActive() || other.trigger) return;
+    const btScalar push = Sideways(inManifold) / (downward + frozen.mass * -kGravity * kSubstep);
+    if (push > std::max(kWakePush, kStoodMargin * frozen.stood)) {
       if (frozen.push == 0.0f) mToWake.push_back(&frozen);
       frozen.push = std::max(frozen.push, push);
     }

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/bullet/PileSolver.h"
+
+namespace velmora::bullet {
+namespace {
+
+constexpr int kPieces = 24;
+constexpr int kSteps = 240;
+constexpr btScalar kStep = 1.0f / 120.0f;
+
+/// A heap of boxes, discs and balls dropped on a floor and shoved by a moving block, on Bullet's own
+/// collision and the solver under test.
+struct Heap {
+  explicit Heap(std::unique_ptr<btConstraintSolver> inSolver) : solver(std::move(inSolver)) {
+    world.setGravity({0.0f, -9.81f, 0.0f});
+    Add(floorShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
+    pusher = Add(pusherShape, 0.0f, btVector3(-2.0f, 0.4f, 0.0f));
+    pusher->setCollisionFlags(pusher->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    pusher->setActivationState(DISABLE_DEACTIVATION);
+    btCollisionShape* shapes[] = {&boxShape, &discShape, &ballShape};
+    for (int i = 0; i < kPieces; ++i) {
+      // Stacked in a tilted column so that they land on each other off centre.
+      const btVector3 place(0.3f * std::sin(1.7f * i), 0.3f + 0.35f * i, 0.3f * std::cos(2.3f * i));
+      btRigidBody* piece =
+          Add(*shapes[i % 3], 1.0f, place, btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i));
+      piece->setRestitution(i % 2 == 0 ? 0.5f : 0.1f);
+      piece->setFriction(0.5f);
+      pieces.push_back(piece);
+    }
+  }
+
+  ~Heap() {
+    for (const auto& body : bodies)
+      world.removeRigidBody(body.get());
+  }
+
+  btRigidBody* Add(btCollisionShape& inShape, btScalar inMass, const btVector3& inPlace,
+                   const btQuaternion& inRotation = btQuaternion::getIdentity()) {
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (inMass > 0.0f) inShape.calculateLocalInertia(inMass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(inMass, nullptr, &inShape, inertia);
+    info.m_startWorldTransform = btTransform(inRotation, inPlace);
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(bodies.back().get());
+    return bodies.back().get();
+  }
+
+  void Step(int inStep) {
+    // Back and forth through the heap, so that contacts keep starting, sliding and ending.
+    btTransform pose = pusher->getWorldTransform();
+    pose.setOrigin({-2.0f + 1.5f * std::sin(0.05f * inStep), 0.4f, 0.0f});
+    pusher->setWorldTransform(pose);
+    pieces[inStep % kPieces]->applyTorque({0.0f, 3.0f, 1.0f});
+    world.stepSimulation(kStep, 0, kStep);
+  }
+
+  /// Every piece's pose and velocities, as bits.
+  std::vector<btScalar> State() const {
+    std::vector<btScalar> state;
+    for (const btRigidBody* piece : pieces) {
+      btScalar pose[16];
+      piece->getWorldTransform().getOpenGLMatrix(pose);
+      state.insert(state.end(), pose, pose + 16);
+      for (const btVector3* velocity : {&piece->getLinearVelocity(), &piece->getAngularVelocity()})
+        state.insert(state.end(), velocity->m_floats, velocity->m_floats + 3);
+    }
+    return state;
+  }
+
+  btBoxShape floorShape{btVector3(10.0f, 0.5f, 10.0f)};
+  btBoxShape pusherShape{btVector3(0.4f, 0.4f, 2.0f)};
+  btBoxShape boxShape{btVector3(0.2f, 0.1f, 0.15f)};
+  btCylinderShape discShape{btVector3(0.3f, 0.05f, 0.3f)};
+  btSphereShape ballShape{0.15f};
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  std::unique_ptr<btConstraintSolver> solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, solver.get(), &configuration};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  btRigidBody* pusher = nullptr;
+  std::vector<btRigidBody*> pieces;
+};
+
+struct Case {
+  const char* name;
+  /// Changes the solver's settings or the pieces before the first step.
+  std::function<void(Heap&)> prepare;
+};
+
+const Case kCases[] = {
+    {.name = "plain contacts", .prepare = [](Heap&) {}},
+    {.name = "without warm start",
+     .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_solverMode &= ~SOLVER_USE_WARMSTARTING; }},
+    {.name = "without split impulse",
+     .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_splitImpulse = 0; }},
+    {.name = "softened, relaxed, with slop",
+     .prepare =
+         [](Heap& ioHeap) {
+           btContactSolverInfo& info = ioHeap.world.getSolverInfo();
+           info.m_globalCfm = 0.001f;
+           info.m_sor = 0.9f;
+           info.m_linearSlop = 0.002f;
+           info.m_erp2 = 0.4f;
+           info.m_warmstartingFactor = 0.7f;
+         }},
+    {.name = "two friction directions (Bullet's)",
+     .prepare =
+         [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS; }},
+    {.name = "shuffled order (Bullet's)",
+     .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_solverMode |= SOLVER_RANDMIZE_ORDER; }},
+    {.name = "rolling friction on some pieces (Bullet's)",
+     .prepare =
+         [](Heap& ioHeap) {
+           for (int i = 0; i < kPieces; i += 4)
+             ioHeap.pieces[i]->setRollingFriction(0.05f);
+         }},
+    {.name = "anisotropic friction on some pieces (Bullet's)",
+     .prepare =
+         [](Heap& ioHeap) {
+           for (int i = 1; i < kPieces; i += 4)
+             ioHeap.pieces[i]->setAnisotropicFriction({1.0f, 0.2f, 0.5f});
+         }},
+    {.name = "contact stiffness on some pieces (Bullet's)",
+     .prepare =
+         [](Heap& ioHeap) {
+           for (int i = 2; i < kPieces; i += 4)
+             ioHeap.pieces[i]->setContactStiffnessAndDamping(3000.0f, 10.0f);
+         }},
+};
+
+void PrintTo(const Case& inCase, std::ostream* outStream) {
+  *outStream << inCase.name;
+}
+
+class PileSolverTest : public ::testing::TestWithParam<Case> {};
+
+// The solver's own rows must move every piece exactly as Bullet's, bit for bit: the game's trajectories,
+// tests and kept piles depend on it.
+TEST_P(PileSolverTest, MovesThePiecesAsBulletDoesBitForBit) {
+  Heap ours(std::make_unique<PileSolver>());
+  Heap bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
+  GetParam().prepare(ours);
+  GetParam().prepare(bullets);
+  for (int step = 0; step < kSteps; ++step) {
+    ours.Step(step);
+    bullets.Step(step);
+    const std::vector<btScalar> expected = bullets.State();
+    const std::vector<btScalar> actual = ours.State();
+    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(btScalar)))
+        << "first differs after step " << step;
+  }
+  // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
+  int touching = 0;
+  for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m)
+    touching += ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+  EXPECT_GT(touching, kPieces / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PileSolverTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& inInfo) {
+                           std::string name;
+                           for (const char* c = inInfo.param.name; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace velmora::bullet
