@@ -56,6 +56,43 @@ RoundBox MakeBox(const btCollisionObjectWrapper& inWrap) {
   return result;
 }
 
+/// The other body's pose in the disc's frame, as far as telling whether the pair has moved needs it: its
+/// origin and two axes (the third follows from them).
+struct RelativePose {
+  btVector3 origin{0.0f, 0.0f, 0.0f};
+  btVector3 axisX{1.0f, 0.0f, 0.0f};
+  btVector3 axisY{0.0f, 1.0f, 0.0f};
+};
+
+/// The parts of inDisc.inverseTimes(inOther) that RelativePose keeps, computed the same way.
+RelativePose RelativeOf(const btTransform& inDisc, const btTransform& inOther) {
+  const btMatrix3x3& basis = inDisc.getBasis();
+  const btMatrix3x3& other = inOther.getBasis();
+  return {(inOther.getOrigin() - inDisc.getOrigin()) * basis, other.getColumn(0) * basis,
+          other.getColumn(1) * basis};
+}
+
+/// What a new contact point takes over from an old one nearby.
+struct CarriedPoint {
+  btVector3 localPointA;
+  btVector3 normalWorldOnB;
+  btScalar appliedImpulse = 0.0f;
+  btScalar appliedImpulseLateral1 = 0.0f;
+  btScalar appliedImpulseLateral2 = 0.0f;
+  btScalar prevRHS = 0.0f;
+  int lifeTime = 0;
+
+  static CarriedPoint Of(const btManifoldPoint& inPoint) {
+    return {inPoint.m_localPointA,
+            inPoint.m_normalWorldOnB,
+            inPoint.m_appliedImpulse,
+            inPoint.m_appliedImpulseLateral1,
+            inPoint.m_appliedImpulseLateral2,
+            inPoint.m_prevRHS,
+            inPoint.m_lifeTime};
+  }
+};
+
 class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   DiscAlgorithm(const btCollisionAlgorithmConstructionInfo& inInfo, const btCollisionObjectWrapper* inBody0,
@@ -88,7 +125,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
     // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
     // date. Triggers measure afresh every step: the world clears their points to see who left.
-    const btTransform relative = discWrap.getWorldTransform().inverseTimes(otherWrap.getWorldTransform());
+    const RelativePose relative = RelativeOf(discWrap.getWorldTransform(), otherWrap.getWorldTransform());
     const bool sensing = !inBody0->getCollisionObject()->hasContactResponse() ||
                          !inBody1->getCollisionObject()->hasContactResponse();
     if (!mShared && mMeasured && !sensing && Calm(*inBody0) && Calm(*inBody1) &&
@@ -116,9 +153,9 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
     // The patch is rebuilt every time; the solver's impulses move over from the old points nearby.
     const int oldCount = mShared ? 0 : mManifold->getNumContacts();
-    btManifoldPoint old[4];
+    CarriedPoint old[MANIFOLD_CACHE_SIZE];
     for (int i = 0; i < oldCount; ++i)
-      old[i] = mManifold->getContactPoint(i);
+      old[i] = CarriedPoint::Of(mManifold->getContactPoint(i));
     if (!mShared) mManifold->clearManifold();
     if (result == ContactResult::TooDeep)
       FindPenetration(*inBody0, *inBody1, inInfo, *ioResult);
@@ -186,24 +223,24 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   /// Each new point takes over the solver's impulses of the nearest old point that faces the same way.
-  void CarryImpulses(const btManifoldPoint* inOld, int inOldCount) {
+  void CarryImpulses(const CarriedPoint* inOld, int inOldCount) {
     for (int i = 0; i < mManifold->getNumContacts() && inOldCount > 0; ++i) {
       btManifoldPoint& point = mManifold->getContactPoint(i);
       int nearest = -1;
       btScalar nearestDistance2 = kWarmStartReach * kWarmStartReach;
       for (int k = 0; k < inOldCount; ++k) {
-        const btScalar distance2 = (inOld[k].m_localPointA - point.m_localPointA).length2();
-        if (distance2 < nearestDistance2 && inOld[k].m_normalWorldOnB.dot(point.m_normalWorldOnB) > 0.9f) {
+        const btScalar distance2 = (inOld[k].localPointA - point.m_localPointA).length2();
+        if (distance2 < nearestDistance2 && inOld[k].normalWorldOnB.dot(point.m_normalWorldOnB) > 0.9f) {
           nearestDistance2 = distance2;
           nearest = k;
         }
       }
       if (nearest < 0) continue;
-      point.m_appliedImpulse = inOld[nearest].m_appliedImpulse;
-      point.m_appliedImpulseLateral1 = inOld[nearest].m_appliedImpulseLateral1;
-      point.m_appliedImpulseLateral2 = inOld[nearest].m_appliedImpulseLateral2;
-      point.m_prevRHS = inOld[nearest].m_prevRHS;
-      point.m_lifeTime = inOld[nearest].m_lifeTime + 1;
+      point.m_appliedImpulse = inOld[nearest].appliedImpulse;
+      point.m_appliedImpulseLateral1 = inOld[nearest].appliedImpulseLateral1;
+      point.m_appliedImpulseLateral2 = inOld[nearest].appliedImpulseLateral2;
+      point.m_prevRHS = inOld[nearest].prevRHS;
+      point.m_lifeTime = inOld[nearest].lifeTime + 1;
     }
   }
 
@@ -227,16 +264,13 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     return rigid == nullptr || rigid->getAngularVelocity().length2() < kCalmSpin * kCalmSpin;
   }
 
-  static bool Near(const btTransform& inA, const btTransform& inB) {
+  static bool Near(const RelativePose& inA, const RelativePose& inB) {
     const btScalar reach2 = kSamePose * kSamePose;
-    const btMatrix3x3& a = inA.getBasis();
-    const btMatrix3x3& b = inB.getBasis();
-    return (inA.getOrigin() - inB.getOrigin()).length2() < reach2 &&
-           (a.getColumn(0) - b.getColumn(0)).length2() < reach2 &&
-           (a.getColumn(1) - b.getColumn(1)).length2() < reach2;
+    return (inA.origin - inB.origin).length2() < reach2 && (inA.axisX - inB.axisX).length2() < reach2 &&
+           (inA.axisY - inB.axisY).length2() < reach2;
   }
 
-  btTransform mLastRelative;                  ///< the pair's relative pose when its contact was last measured
+  RelativePose mLastRelative;                 ///< the pair's relative pose when its contact was last measured
   btVector3 mLocalNormal{0.0f, 1.0f, 0.0f};   ///< the contact normal then, in the disc's frame
   btPersistentManifold* mManifold = nullptr;  ///< null while the pair does not touch
   btScalar mApart2 = 0.0f;  ///< squared distance of the origins beyond which they cannot touch

@@ -16,8 +16,16 @@ constexpr btScalar kFeatureSin = 0.1045f;
 constexpr btScalar kTouching = 1e-5f;
 constexpr btScalar kTwoPi = 6.28318531f;
 constexpr int kRimSamples = 16;
+/// Rim points of a disc tried against a box face under it.
+constexpr int kFaceRimPoints = 8;
 constexpr int kRimRefinements = 14;
 constexpr int kGuessRefinements = 16;
+/// The slide along a rim: its first step and farthest reach (tangents of the turn from the facing point), how
+/// small a step means it has settled (radians), and how many steps it may take.
+constexpr btScalar kSlideStart = 0.05f;
+constexpr btScalar kSlideReach = 8.0f;
+constexpr btScalar kSlideSettled = 1e-4f;
+constexpr int kSlideSteps = 10;
 /// How much a proven pair's gap may miss the cores' separation along it (units).
 constexpr btScalar kProof = 2e-4f;
 
@@ -39,8 +47,18 @@ btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   return inBox.pose(local);
 }
 
-btVector3 RimPoint(const Disc& inDisc, const btVector3& inAxisY, btScalar inAngle) {
-  return inDisc.centre + (inDisc.axisX * std::cos(inAngle) + inAxisY * std::sin(inAngle)) * inDisc.radius;
+/// Cosine and sine of inCount angles evenly round a turn, from 0.
+template <int inCount>
+const std::array<std::pair<btScalar, btScalar>, inCount>& Ring() {
+  static const auto ring = [] {
+    std::array<std::pair<btScalar, btScalar>, inCount> result{};
+    for (int i = 0; i < inCount; ++i) {
+      const btScalar angle = kTwoPi * static_cast<btScalar>(i) / inCount;
+      result[i] = {std::cos(angle), std::sin(angle)};
+    }
+    return result;
+  }();
+  return ring;
 }
 
 /// Narrows [ioLow, ioHigh] about a minimum of inValue by inSteps golden sections.
@@ -73,14 +91,7 @@ void GoldenSections(Value&& inValue, int inSteps, btScalar& ioLow, btScalar& ioH
 template <class Closest>
 btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& outOnRim,
                          btVector3& outOnOther) {
-  static const auto ring = [] {
-    std::array<std::pair<btScalar, btScalar>, kRimSamples> result{};
-    for (int i = 0; i < kRimSamples; ++i) {
-      const btScalar angle = kTwoPi * static_cast<btScalar>(i) / kRimSamples;
-      result[i] = {std::cos(angle), std::sin(angle)};
-    }
-    return result;
-  }();
+  const auto& ring = Ring<kRimSamples>();
   const btVector3 axisX = inDisc.axisX * inDisc.radius;
   const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
   std::array<btScalar, kRimSamples> sampled{};
@@ -145,6 +156,24 @@ btScalar Reach(const RoundBox& inBox, const btVector3& inDirection) {
   return reach;
 }
 
+/// How far a rounded disc reaches along a unit axis at inAcross (the axis's cosine with its normal).
+btScalar ReachAcross(const Disc& inDisc, btScalar inAcross) {
+  return inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - inAcross * inAcross)) + inDisc.margin;
+}
+
+/// Whether the gap between the shapes' extents along either disc's axis, a lower bound of their separation,
+/// reaches inMaxDistance. The two axes share the cosine between them.
+bool ApartAlongNormals(const Disc& inA, const Disc& inB, const btVector3& inBetween, btScalar inMaxDistance) {
+  const btScalar cosine = inA.normal.dot(inB.normal);
+  if (std::abs(inBetween.dot(inA.normal)) - ReachAcross(inA, inA.normal.dot(inA.normal)) -
+          ReachAcross(inB, cosine) >=
+      inMaxDistance)
+    return true;
+  return std::abs(inBetween.dot(inB.normal)) - ReachAcross(inA, cosine) -
+             ReachAcross(inB, inB.normal.dot(inB.normal)) >=
+         inMaxDistance;
+}
+
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
 /// the same gap, which no pair can beat.
 template <class Other>
@@ -156,14 +185,54 @@ bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc,
   return -Reach(inOther, -direction) - Reach(inDisc, direction) > length - kProof;
 }
 
-/// The rim point nearest the other shape within a quarter turn either side of the rim point facing it, by
-/// golden sections. Usually the nearest of the whole rim, which Proven can confirm.
+/// From the rim point facing the other shape (along the unit inToward), slides along the rim to where the
+/// distance stops falling, by secant steps on its slope. A rim point is centre + r (u + s v) / |u + s v|, so
+/// each step costs a square root and no angle. False when it does not settle within kSlideSteps.
+template <class Closest>
+bool SlideAlongRim(const Disc& inDisc, const btVector3& inToward, Closest&& inClosest, btVector3& outOnRim,
+                   btVector3& outOnOther) {
+  const btVector3 across = inDisc.normal.cross(inToward);
+  // The slope's sign is that of the distance's derivative in s; it is zero where the distance is least.
+  auto slope = [&](btScalar inS, btVector3& outRim, btVector3& outOther) {
+    outRim = inDisc.centre + (inToward + across * inS) * (inDisc.radius / std::sqrt(1.0f + inS * inS));
+    outOther = inClosest(outRim);
+    return (outRim - outOther).dot(across - inToward * inS);
+  };
+  btScalar before = 0.0f;
+  btScalar slopeBefore = slope(before, outOnRim, outOnOther);
+  btScalar at = slopeBefore > 0.0f ? -kSlideStart : kSlideStart;
+  for (int step = 0; step < kSlideSteps; ++step) {
+    const btScalar slopeAt = slope(at, outOnRim, outOnOther);
+    const btScalar stride = at - before;
+    const btScalar rise = slopeAt - slopeBefore;
+    // Where the slope does not rise along the stride there is no minimum between: go on downhill, twice as
+    // far.
+    const btScalar next = rise * stride > 0.0f ? at - slopeAt * stride / rise
+                                               : at - std::copysign(2.0f * std::abs(stride), slopeAt);
+    if (std::abs(next) >= kSlideReach) return false;
+    if (std::abs(next - at) < kSlideSettled * (1.0f + at * at)) {
+      slope(next, outOnRim, outOnOther);
+      return true;
+    }
+    before = at;
+    slopeBefore = slopeAt;
+    at = next;
+  }
+  return false;
+}
+
+/// The rim point nearest the other shape within a quarter turn either side of the rim point facing it: by a
+/// slide along the rim, or where that does not settle, by golden sections. Usually the nearest of the whole
+/// rim, which Proven can confirm.
 template <class Closest>
 void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
                         btVector3& outOnRim, btVector3& outOnOther) {
   const btVector3 axisX = inDisc.axisX * inDisc.radius;
   const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
   const btVector3 toward = PlanePart(inFacing - inDisc.centre, inDisc.normal);
+  const btScalar towardLength = toward.length();
+  if (towardLength > 1e-6f && SlideAlongRim(inDisc, toward / towardLength, inClosest, outOnRim, outOnOther))
+    return;
   const btScalar middle = std::atan2(toward.dot(axisY), toward.dot(axisX));
   auto distance2 = [&](btScalar inAngle) {
     const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
@@ -545,8 +614,8 @@ void FacePatchOnBox(const Disc& inA, const RoundBox& inB, const btVector3& inOnB
     const btVector3 faceCentre = inB.pose.getOrigin() + faceNormal * inB.half[3 - u - v];
     const btScalar facing = inDirection.dot(faceNormal);
     const btVector3 axisY = inA.normal.cross(inA.axisX);
-    for (int i = 0; i < 8; ++i) {
-      const btVector3 rim = RimPoint(inA, axisY, static_cast<btScalar>(i) * (kTwoPi / 8.0f));
+    for (const auto& [cosine, sine] : Ring<kFaceRimPoints>()) {
+      const btVector3 rim = inA.centre + (inA.axisX * cosine + axisY * sine) * inA.radius;
       const btScalar along = (faceCentre - rim).dot(faceNormal) / facing;
       const btVector3 onFace = rim + inDirection * along;
       const btVector3 onFaceLocal = inB.pose.invXform(onFace);
@@ -609,11 +678,8 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
 
 /// A lower bound of the separation along an axis: the gap between the two shapes' extents.
 btScalar AxisGap(const Disc& inA, const Disc& inB, const btVector3& inAxis) {
-  auto reach = [&](const Disc& inDisc) {
-    const btScalar across = inAxis.dot(inDisc.normal);
-    return inDisc.radius * std::sqrt(std::max(0.0f, 1.0f - across * across)) + inDisc.margin;
-  };
-  return std::abs((inB.centre - inA.centre).dot(inAxis)) - reach(inA) - reach(inB);
+  return std::abs((inB.centre - inA.centre).dot(inAxis)) - ReachAcross(inA, inAxis.dot(inA.normal)) -
+         ReachAcross(inB, inAxis.dot(inB.normal));
 }
 
 ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDistance,
@@ -623,8 +689,7 @@ ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDista
   const btVector3 between = inB.centre - inA.centre;
   if (between.length() - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
     return ContactResult::Separate;
-  if (AxisGap(inA, inB, inA.normal) >= inMaxDistance || AxisGap(inA, inB, inB.normal) >= inMaxDistance)
-    return ContactResult::Separate;
+  if (ApartAlongNormals(inA, inB, between, inMaxDistance)) return ContactResult::Separate;
   const btVector3 sideways = PlanePart(between, inA.normal);
   if (sideways.length2() > 1e-8f && AxisGap(inA, inB, sideways.normalized()) >= inMaxDistance)
     return ContactResult::Separate;
