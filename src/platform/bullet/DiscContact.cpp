@@ -20,12 +20,6 @@ constexpr int kRimSamples = 16;
 constexpr int kFaceRimPoints = 8;
 constexpr int kRimRefinements = 14;
 constexpr int kGuessRefinements = 16;
-/// The slide along a rim: its first step and farthest reach (tangents of the turn from the facing point), how
-/// small a step means it has settled (radians), and how many steps it may take.
-constexpr btScalar kSlideStart = 0.05f;
-constexpr btScalar kSlideReach = 8.0f;
-constexpr btScalar kSlideSettled = 1e-4f;
-constexpr int kSlideSteps = 10;
 /// How much a proven pair's gap may miss the cores' separation along it (units).
 constexpr btScalar kProof = 2e-4f;
 
@@ -185,54 +179,14 @@ bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc,
   return -Reach(inOther, -direction) - Reach(inDisc, direction) > length - kProof;
 }
 
-/// From the rim point facing the other shape (along the unit inToward), slides along the rim to where the
-/// distance stops falling, by secant steps on its slope. A rim point is centre + r (u + s v) / |u + s v|, so
-/// each step costs a square root and no angle. False when it does not settle within kSlideSteps.
-template <class Closest>
-bool SlideAlongRim(const Disc& inDisc, const btVector3& inToward, Closest&& inClosest, btVector3& outOnRim,
-                   btVector3& outOnOther) {
-  const btVector3 across = inDisc.normal.cross(inToward);
-  // The slope's sign is that of the distance's derivative in s; it is zero where the distance is least.
-  auto slope = [&](btScalar inS, btVector3& outRim, btVector3& outOther) {
-    outRim = inDisc.centre + (inToward + across * inS) * (inDisc.radius / std::sqrt(1.0f + inS * inS));
-    outOther = inClosest(outRim);
-    return (outRim - outOther).dot(across - inToward * inS);
-  };
-  btScalar before = 0.0f;
-  btScalar slopeBefore = slope(before, outOnRim, outOnOther);
-  btScalar at = slopeBefore > 0.0f ? -kSlideStart : kSlideStart;
-  for (int step = 0; step < kSlideSteps; ++step) {
-    const btScalar slopeAt = slope(at, outOnRim, outOnOther);
-    const btScalar stride = at - before;
-    const btScalar rise = slopeAt - slopeBefore;
-    // Where the slope does not rise along the stride there is no minimum between: go on downhill, twice as
-    // far.
-    const btScalar next = rise * stride > 0.0f ? at - slopeAt * stride / rise
-                                               : at - std::copysign(2.0f * std::abs(stride), slopeAt);
-    if (std::abs(next) >= kSlideReach) return false;
-    if (std::abs(next - at) < kSlideSettled * (1.0f + at * at)) {
-      slope(next, outOnRim, outOnOther);
-      return true;
-    }
-    before = at;
-    slopeBefore = slopeAt;
-    at = next;
-  }
-  return false;
-}
-
-/// The rim point nearest the other shape within a quarter turn either side of the rim point facing it: by a
-/// slide along the rim, or where that does not settle, by golden sections. Usually the nearest of the whole
-/// rim, which Proven can confirm.
+/// The rim point nearest the other shape within a quarter turn either side of the rim point facing it, by
+/// golden sections. Usually the nearest of the whole rim, which Proven can confirm.
 template <class Closest>
 void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
                         btVector3& outOnRim, btVector3& outOnOther) {
   const btVector3 axisX = inDisc.axisX * inDisc.radius;
   const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
   const btVector3 toward = PlanePart(inFacing - inDisc.centre, inDisc.normal);
-  const btScalar towardLength = toward.length();
-  if (towardLength > 1e-6f && SlideAlongRim(inDisc, toward / towardLength, inClosest, outOnRim, outOnOther))
-    return;
   const btScalar middle = std::atan2(toward.dot(axisY), toward.dot(axisX));
   auto distance2 = [&](btScalar inAngle) {
     const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
