@@ -144,6 +144,17 @@ async function main() {
       };
     });
 
+    // A browser without WebAssembly SIMD is told so instead of loading for ever, and fetches nothing of the game.
+    const old = await browser.newPage();
+    await old.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+    const fetched = [];
+    old.on("request", (request) => fetched.push(request.url()));
+    await old.goto(url, {waitUntil: "load"});
+    check(await old.evaluate(() => document.getElementById("status").textContent.includes("cannot run the game")) &&
+              !fetched.some((address) => address.endsWith("velmora.js")),
+          "a browser without WebAssembly SIMD is told it cannot run the game");
+    await old.close();
+
     await page.goto(url, {waitUntil: "load"});
     await gameRunning(page);
     const title = await picture(page);
