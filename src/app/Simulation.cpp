@@ -278,9 +278,9 @@ class GameWatch {
   }
 
   /// The figures of the whole session, after its last frame.
-  void Finish(long inFrames) {
+  void Finish(long inFrames, int inPieces) {
     mReport.piecesMean = inFrames > 0 ? mPiecesSum / inFrames : 0.0;
-    mReport.piecesAtEnd = CountPieces(mScene);
+    mReport.piecesAtEnd = inPieces;
     mReport.bankAtEnd = mBank.GetCoinAmount();
     mReport.debtAtEnd = mBank.GetNumberDebtCoin();
     PredictRoles(mLottery, mReport);
@@ -349,7 +349,7 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
     engine.StepFrame(kFrameTime);
 
   Accounting accounting(scene, report);
-  report.scenePieces = CountPieces(scene);
+  report.scenePieces = accounting.GetPieces();
   Hands hands(inOptions, scene, engine.GetInput());
   GameWatch watch(scene, report);
   FrameCosts frameCosts;
@@ -368,7 +368,7 @@ SimulationReport Simulate(const Options& inOptions, const SimulationProgress& in
   if (accounting.HasOpenWindow()) accounting.CloseWindow();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  watch.Finish(frames);
+  watch.Finish(frames, accounting.GetPieces());
   report.timing.frameMedianMs = frameCosts.Quantile(0.5);
   report.timing.frameP99Ms = frameCosts.Quantile(0.99);
   report.timing.speedVsRealTime = seconds > 0.0 ? inOptions.minutes * 60.0 / seconds : 0.0;

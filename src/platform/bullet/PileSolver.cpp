@@ -94,16 +94,10 @@ btScalar SolveRow(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint
 
 /// The array's elements as a span: read through it, the loops below need not reload the array's size and
 /// data after every row they write.
-template <typename T>
-std::span<T> Elements(btAlignedObjectArray<T>& inArray) {
-  if (inArray.size() == 0) return {};
-  return {&inArray[0], static_cast<size_t>(inArray.size())};
-}
-
-template <typename T>
-std::span<const T> Elements(const btAlignedObjectArray<T>& inArray) {
-  if (inArray.size() == 0) return {};
-  return {&inArray[0], static_cast<size_t>(inArray.size())};
+template <typename Array>
+auto Elements(Array& inArray) {
+  using Span = decltype(std::span(&inArray[0], size_t{0}));
+  return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
 }
 
 /// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
