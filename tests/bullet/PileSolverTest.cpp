@@ -4,13 +4,13 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "bullet/TestBodies.h"
 #include "platform/bullet/PileSolver.h"
 
 namespace velmora::bullet {
@@ -25,8 +25,8 @@ constexpr btScalar kStep = 1.0f / 120.0f;
 struct Heap {
   explicit Heap(std::unique_ptr<btConstraintSolver> inSolver) : solver(std::move(inSolver)) {
     world.setGravity({0.0f, -9.81f, 0.0f});
-    Add(floorShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
-    pusher = Add(pusherShape, 0.0f, btVector3(-2.0f, 0.4f, 0.0f));
+    bodies.Add(floorShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
+    pusher = bodies.Add(pusherShape, 0.0f, btVector3(-2.0f, 0.4f, 0.0f));
     pusher->setCollisionFlags(pusher->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     pusher->setActivationState(DISABLE_DEACTIVATION);
     btCollisionShape* shapes[] = {&boxShape, &discShape, &ballShape};
@@ -34,27 +34,11 @@ struct Heap {
       // Stacked in a tilted column so that they land on each other off centre.
       const btVector3 place(0.3f * std::sin(1.7f * i), 0.3f + 0.35f * i, 0.3f * std::cos(2.3f * i));
       btRigidBody* piece =
-          Add(*shapes[i % 3], 1.0f, place, btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i));
+          bodies.Add(*shapes[i % 3], 1.0f, place, btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i));
       piece->setRestitution(i % 2 == 0 ? 0.5f : 0.1f);
       piece->setFriction(0.5f);
       pieces.push_back(piece);
     }
-  }
-
-  ~Heap() {
-    for (const auto& body : bodies)
-      world.removeRigidBody(body.get());
-  }
-
-  btRigidBody* Add(btCollisionShape& inShape, btScalar inMass, const btVector3& inPlace,
-                   const btQuaternion& inRotation = btQuaternion::getIdentity()) {
-    btVector3 inertia(0.0f, 0.0f, 0.0f);
-    if (inMass > 0.0f) inShape.calculateLocalInertia(inMass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(inMass, nullptr, &inShape, inertia);
-    info.m_startWorldTransform = btTransform(inRotation, inPlace);
-    bodies.push_back(std::make_unique<btRigidBody>(info));
-    world.addRigidBody(bodies.back().get());
-    return bodies.back().get();
   }
 
   void Step(int inStep) {
@@ -66,18 +50,7 @@ struct Heap {
     world.stepSimulation(kStep, 0, kStep);
   }
 
-  /// Every piece's pose and velocities, as bits.
-  std::vector<btScalar> State() const {
-    std::vector<btScalar> state;
-    for (const btRigidBody* piece : pieces) {
-      btScalar pose[16];
-      piece->getWorldTransform().getOpenGLMatrix(pose);
-      state.insert(state.end(), pose, pose + 16);
-      for (const btVector3* velocity : {&piece->getLinearVelocity(), &piece->getAngularVelocity()})
-        state.insert(state.end(), velocity->m_floats, velocity->m_floats + 3);
-    }
-    return state;
-  }
+  std::vector<btScalar> State() const { return PosesAndVelocities(pieces); }
 
   btBoxShape floorShape{btVector3(10.0f, 0.5f, 10.0f)};
   btBoxShape pusherShape{btVector3(0.4f, 0.4f, 2.0f)};
@@ -89,7 +62,7 @@ struct Heap {
   btDbvtBroadphase broadphase;
   std::unique_ptr<btConstraintSolver> solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, solver.get(), &configuration};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  TestBodies bodies{world};
   btRigidBody* pusher = nullptr;
   std::vector<btRigidBody*> pieces;
 };
@@ -157,10 +130,7 @@ TEST_P(PileSolverTest, MovesThePiecesAsBulletDoesBitForBit) {
   for (int step = 0; step < kSteps; ++step) {
     ours.Step(step);
     bullets.Step(step);
-    const std::vector<btScalar> expected = bullets.State();
-    const std::vector<btScalar> actual = ours.State();
-    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(btScalar)))
-        << "first differs after step " << step;
+    ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
   }
   // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
   int touching = 0;

@@ -13,6 +13,7 @@
 #include "platform/Object.h"
 #include "platform/bullet/BulletPhysics.h"
 #include "platform/bullet/DiscAlgorithm.h"
+#include "platform/bullet/PileIslands.h"
 #include "platform/bullet/PileSolver.h"
 
 namespace velmora::bullet {
@@ -117,7 +118,8 @@ class PileDispatcher final : public btCollisionDispatcher {
   }
 };
 
-/// Bullet's world with a call between finding the contacts and solving them.
+/// Bullet's world with a call between finding the contacts and solving them, stepped as Bullet steps it
+/// (every pose bit for bit the same) without the work a pile never uses.
 class SteppedWorld final : public btDiscreteDynamicsWorld {
  public:
   struct Listener {
@@ -137,9 +139,30 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     mListener.BeforeSolve();
     btDiscreteDynamicsWorld::calculateSimulationIslands();
   }
+  /// Bullet predicts every awake body's pose here a second time, for continuous collision, which no body
+  /// of ours asks for (none has a motion threshold): only the hit fractions are reset.
+  void createPredictiveContacts(btScalar inStep) override;
+  /// Bullet's damping and prediction, with the damping's power taken once per damping, not per body.
+  void predictUnconstraintMotion(btScalar inStep) override;
+  void solveConstraints(btContactSolverInfo& ioInfo) override { mIslands.Solve(*this, ioInfo); }
 
  private:
+  /// What a velocity keeps of itself over a step under a damping, as Bullet's btRigidBody::applyDamping
+  /// works it out.
+  class Keep {
+   public:
+    btScalar Of(btScalar inDamping, btScalar inStep);
+
+   private:
+    btScalar mDamping = 0.0f;
+    btScalar mStep = 0.0f;
+    btScalar mKeep = 1.0f;
+  };
+
   Listener& mListener;
+  PileIslands mIslands;
+  Keep mLinearKeep;
+  Keep mAngularKeep;
 };
 
 class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {

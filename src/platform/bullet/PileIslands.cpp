@@ -1,0 +1,146 @@
+#include "platform/bullet/PileIslands.h"
+
+#include <utility>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "platform/Assert.h"
+
+namespace velmora::bullet {
+
+namespace {
+
+/// A manifold belongs to the island of its first body, or of its second if the first is held.
+int IslandOf(const btPersistentManifold& inManifold) {
+  const int first = inManifold.getBody0()->getIslandTag();
+  return first >= 0 ? first : inManifold.getBody1()->getIslandTag();
+}
+
+}  // namespace
+
+void PileIslands::SortByIsland(std::span<Keyed> ioItems, int inLow, int inHigh) {
+  int i = inLow;
+  int j = inHigh;
+  const int pivot = ioItems[(inLow + inHigh) / 2].island;
+  do {
+    while (ioItems[i].island < pivot)
+      ++i;
+    while (pivot < ioItems[j].island)
+      --j;
+    if (i <= j) {
+      std::swap(ioItems[i], ioItems[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (inLow < j) SortByIsland(ioItems, inLow, j);
+  if (i < inHigh) SortByIsland(ioItems, i, inHigh);
+}
+
+void PileIslands::Solve(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {
+  VELMORA_ASSERT(ioWorld.getNumConstraints() == 0 &&
+                     ioWorld.getSimulationIslandManager()->getSplitIslands() &&
+                     !ioWorld.getDispatchInfo().m_deterministicOverlappingPairs,
+                 "The pile's islands only do Bullet's split islands of contacts, without joints");
+  btConstraintSolver& solver = *ioWorld.getConstraintSolver();
+  solver.prepareSolve(ioWorld.getNumCollisionObjects(), ioWorld.getDispatcher()->getNumManifolds());
+  mBatchBodies.clear();
+  mBatchManifolds.clear();
+  Build(ioWorld);
+  Process(ioWorld, ioInfo);
+  // Bullet hands over what is left, even nothing.
+  SolveBatch(ioWorld, ioInfo);
+  solver.allSolved(ioInfo, ioWorld.getDebugDrawer());
+}
+
+void PileIslands::Build(btDiscreteDynamicsWorld& ioWorld) {
+  btUnionFind& unions = ioWorld.getSimulationIslandManager()->getUnionFind();
+  btCollisionObjectArray& objects = ioWorld.getCollisionObjectArray();
+  unions.sortIslands();
+  const int elements = unions.getNumElements();
+  for (int start = 0, end = 0; start < elements; start = end) {
+    const int island = unions.getElement(start).m_id;
+    for (end = start + 1; end < elements && unions.getElement(end).m_id == island; ++end) {
+    }
+    bool allSleeping = true;
+    for (int e = start; e < end && allSleeping; ++e) {
+      const btCollisionObject& body = *objects[unions.getElement(e).m_sz];
+      const int state = body.getActivationState();
+      if (body.getIslandTag() == island && (state == ACTIVE_TAG || state == DISABLE_DEACTIVATION))
+        allSleeping = false;
+    }
+    for (int e = start; e < end; ++e) {
+      btCollisionObject& body = *objects[unions.getElement(e).m_sz];
+      if (body.getIslandTag() != island) continue;
+      if (allSleeping) {
+        body.setActivationState(ISLAND_SLEEPING);
+      } else if (body.getActivationState() == ISLAND_SLEEPING) {
+        body.setActivationState(WANTS_DEACTIVATION);
+        body.setDeactivationTime(0.0f);
+      }
+    }
+  }
+
+  btDispatcher& dispatcher = *ioWorld.getDispatcher();
+  mManifolds.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const btCollisionObject& a = *manifold->getBody0();
+    const btCollisionObject& b = *manifold->getBody1();
+    const bool aSleeps = a.getActivationState() == ISLAND_SLEEPING;
+    const bool bSleeps = b.getActivationState() == ISLAND_SLEEPING;
+    if (aSleeps && bSleeps) continue;
+    // A moving kinematic body does not merge islands but wakes what it touches.
+    if (a.isKinematicObject() && !aSleeps && a.hasContactResponse()) b.activate();
+    if (b.isKinematicObject() && b.getActivationState() != ISLAND_SLEEPING && b.hasContactResponse())
+      a.activate();
+    if (dispatcher.needsResponse(&a, &b)) mManifolds.push_back({IslandOf(*manifold), manifold});
+  }
+  if (mManifolds.size() > 1) SortByIsland(mManifolds, 0, static_cast<int>(mManifolds.size()) - 1);
+}
+
+void PileIslands::Process(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {
+  btUnionFind& unions = ioWorld.getSimulationIslandManager()->getUnionFind();
+  btCollisionObjectArray& objects = ioWorld.getCollisionObjectArray();
+  const int elements = unions.getNumElements();
+  const int manifolds = static_cast<int>(mManifolds.size());
+  int nextManifold = 0;
+  for (int start = 0, end = 0; start < elements; start = end) {
+    const int island = unions.getElement(start).m_id;
+    bool sleeping = true;
+    mIslandBodies.clear();
+    for (end = start; end < elements && unions.getElement(end).m_id == island; ++end) {
+      btCollisionObject* body = objects[unions.getElement(end).m_sz];
+      mIslandBodies.push_back(body);
+      if (body->isActive()) sleeping = false;
+    }
+    int endManifold = nextManifold;
+    while (endManifold < manifolds && mManifolds[endManifold].island == island)
+      ++endManifold;
+    if (!sleeping) AddToBatch(nextManifold, endManifold, ioWorld, ioInfo);
+    nextManifold = endManifold;
+  }
+}
+
+void PileIslands::AddToBatch(int inFirstManifold, int inEndManifold, btDiscreteDynamicsWorld& ioWorld,
+                             btContactSolverInfo& ioInfo) {
+  mBatchBodies.insert(mBatchBodies.end(), mIslandBodies.begin(), mIslandBodies.end());
+  for (int m = inFirstManifold; m < inEndManifold; ++m)
+    mBatchManifolds.push_back(mManifolds[m].manifold);
+  // Bullet gathers small islands into one call of the solver until they hold enough manifolds.
+  if (ioInfo.m_minimumSolverBatchSize <= 1 ||
+      static_cast<int>(mBatchManifolds.size()) > ioInfo.m_minimumSolverBatchSize)
+    SolveBatch(ioWorld, ioInfo);
+}
+
+void PileIslands::SolveBatch(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {
+  ioWorld.getConstraintSolver()->solveGroup(
+      mBatchBodies.empty() ? nullptr : mBatchBodies.data(), static_cast<int>(mBatchBodies.size()),
+      mBatchManifolds.empty() ? nullptr : mBatchManifolds.data(), static_cast<int>(mBatchManifolds.size()),
+      nullptr, 0, ioInfo, ioWorld.getDebugDrawer(), ioWorld.getDispatcher());
+  mBatchBodies.clear();
+  mBatchManifolds.clear();
+}
+
+}  // namespace velmora::bullet
