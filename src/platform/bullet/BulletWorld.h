@@ -106,7 +106,8 @@ class PileDispatcher final : public btCollisionDispatcher {
                                  btDispatcher* inDispatcher) override;
 
  private:
-  static bool Collides(const btCollisionObject& inA, const btCollisionObject& inB) {
+  // Inlined into the dispatch loop: the call cost as much as the test that rejects most pairs.
+  [[gnu::always_inline]] static bool Collides(const btCollisionObject& inA, const btCollisionObject& inB) {
     // Most pairs of a pile are of two frozen pieces: that test comes first.
     if (!inA.isActive() && !inB.isActive()) return false;
     // Riders are flagged kinematic as their carriers are; only such pairs can move together.
@@ -133,6 +134,10 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
                btCollisionConfiguration* inConfiguration, Listener& inListener)
       : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration),
         mListener(inListener) {}
+
+  /// Bullet writes back the motion states of dynamic bodies; only kinematic bodies have one (BulletWorld
+  /// reads the pieces' poses from their bodies), so there is nothing to write.
+  void synchronizeMotionStates() override {}
 
  protected:
   void calculateSimulationIslands() override {

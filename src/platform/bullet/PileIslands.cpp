@@ -19,6 +19,14 @@ int IslandOf(const btPersistentManifold& inManifold) {
 }  // namespace
 
 void PileIslands::SortByIsland(std::span<Keyed> ioItems, int inLow, int inHigh) {
+  const int first = ioItems[inLow].island;
+  int same = inLow + 1;
+  while (same <= inHigh && ioItems[same].island == first)
+    ++same;
+  if (same > inHigh) {
+    Scramble(ioItems, inLow, inHigh);
+    return;
+  }
   int i = inLow;
   int j = inHigh;
   const int pivot = ioItems[(inLow + inHigh) / 2].island;
@@ -35,6 +43,18 @@ void PileIslands::SortByIsland(std::span<Keyed> ioItems, int inLow, int inHigh) 
   } while (i <= j);
   if (inLow < j) SortByIsland(ioItems, inLow, j);
   if (i < inHigh) SortByIsland(ioItems, i, inHigh);
+}
+
+void PileIslands::Scramble(std::span<Keyed> ioItems, int inLow, int inHigh) {
+  int i = inLow;
+  int j = inHigh;
+  do {
+    std::swap(ioItems[i], ioItems[j]);
+    ++i;
+    --j;
+  } while (i <= j);
+  if (inLow < j) Scramble(ioItems, inLow, j);
+  if (i < inHigh) Scramble(ioItems, i, inHigh);
 }
 
 void PileIslands::Solve(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {

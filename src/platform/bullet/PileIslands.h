@@ -32,6 +32,8 @@ class PileIslands {
   /// Bullet's own quicksort (btAlignedObjectArray::quickSort), on the island read once: the same pivots and
   /// swaps give the same order of manifolds within an island.
   static void SortByIsland(std::span<Keyed> ioItems, int inLow, int inHigh);
+  /// What SortByIsland does to a run of manifolds of one island: it compares them all equal.
+  static void Scramble(std::span<Keyed> ioItems, int inLow, int inHigh);
 
   std::vector<Keyed> mManifolds;  ///< those the solver needs, by island
   std::vector<btCollisionObject*> mIslandBodies;
