@@ -17,6 +17,8 @@ constexpr int kLayers = 3;
 constexpr int kSteps = 480;
 constexpr btScalar kStep = 1.0f / 120.0f;
 constexpr btScalar kHalf = 0.2f;
+/// Bullet gathers islands into one call of its solver until they hold more manifolds than this.
+constexpr int kBulletBatch = 128;
 
 struct NoListener final : SteppedWorld::Listener {
   void BeforeSolve() override {}
@@ -102,7 +104,7 @@ TEST(SteppedWorld, StepsAsBulletDoesBitForBit) {
     int batchSize;
   };
   const Case cases[] = {
-      {.reason = "islands gathered into batches (Bullet's default)", .batchSize = 128},
+      {.reason = "islands gathered into batches (Bullet's default)", .batchSize = kBulletBatch},
       {.reason = "each island solved alone", .batchSize = 1},
       {.reason = "every island in one batch", .batchSize = 100000},
   };
@@ -120,7 +122,7 @@ TEST(SteppedWorld, StepsAsBulletDoesBitForBit) {
       mostAsleep = std::max(mostAsleep, ours.Asleep());
     }
     // The case was what it says: several batches' worth of manifolds, a heap asleep, woken again at the end.
-    EXPECT_GT(mostManifolds, 2 * 128);
+    EXPECT_GT(mostManifolds, 2 * kBulletBatch);
     EXPECT_GE(mostAsleep, kSide * kSide * kLayers);
     EXPECT_LT(ours.Asleep(), mostAsleep);
   }
