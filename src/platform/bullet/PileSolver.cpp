@@ -7,7 +7,46 @@
 #include <cmath>
 #include <span>
 
-// Builds without SSE2 (the browser's) keep Bullet's scalar rows.
+namespace velmora::bullet {
+
+/// Four lanes on a 16-byte boundary, loaded and stored whole.
+struct alignas(16) Lanes {
+  float lane[4];
+};
+
+/// A contact or friction row as the iterations read it: Bullet's btSolverConstraint without what only the
+/// set-up, the split impulse and the finish read. Consecutive rows sit in 144 bytes instead of 160, and the
+/// bodies they touch in 80 instead of three cache lines of Bullet's solver body.
+struct PileRow {
+  Lanes normalA;           ///< m_contactNormal1
+  Lanes torqueA;           ///< m_relpos1CrossNormal
+  Lanes angularA;          ///< m_angularComponentA
+  Lanes normalB;           ///< m_contactNormal2
+  Lanes torqueB;           ///< m_relpos2CrossNormal
+  Lanes angularB;          ///< m_angularComponentB
+  double impulsePerDelta;  ///< 1 / m_jacDiagABInv, in double as the residual takes it
+  float rhs;
+  float cfm;
+  float jacDiagABInv;
+  float appliedImpulse;
+  float limit;        ///< a contact's lower limit; a friction row's coefficient, which scales its limits
+  int frictionIndex;  ///< a friction row's contact
+  int bodyA;          ///< kFixedBody for the body that never moves
+  int bodyB;
+};
+
+/// A solver body as the iterations read it.
+struct PileBody {
+  Lanes linear;   ///< m_deltaLinearVelocity
+  Lanes angular;  ///< m_deltaAngularVelocity
+  Lanes invMass;
+  Lanes linearFactor;
+  Lanes angularFactor;
+};
+
+}  // namespace velmora::bullet
+
+// Builds without SSE2 keep Bullet's scalar rows.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -24,6 +63,14 @@ void Store(btVector3& outVector, __m128 inValue) {
   _mm_storeu_ps(outVector.m_floats, inValue);
 }
 
+__m128 Load(const Lanes& inLanes) {
+  return _mm_load_ps(inLanes.lane);
+}
+
+void Store(Lanes& outLanes, __m128 inValue) {
+  _mm_store_ps(outLanes.lane, inValue);
+}
+
 /// x*x' + y*y' + z*z', summed left to right as btVector3::dot does.
 float Dot(__m128 inA, __m128 inB) {
   const __m128 product = _mm_mul_ps(inA, inB);
@@ -31,65 +78,32 @@ float Dot(__m128 inA, __m128 inB) {
   return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(product, product, _MM_SHUFFLE(2, 2, 2, 2))));
 }
 
-float Dot(const btVector3& inA, const btVector3& inB) {
-  return Dot(Load(inA), Load(inB));
+/// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular
+/// factor). A product with a factor of exactly 1 is the other operand, bit for bit, so unit factors are
+/// not multiplied by.
+template <bool kUnitFactors>
+void AddImpulse(__m128& ioLinear, __m128& ioAngular, __m128 inLinear, __m128 inAngular, __m128 inLinearFactor,
+                __m128 inAngularFactor, float inImpulse) {
+  const __m128 impulse = _mm_set1_ps(inImpulse);
+  __m128 linear = _mm_mul_ps(inLinear, impulse);
+  __m128 spin = impulse;
+  if constexpr (!kUnitFactors) {
+    linear = _mm_mul_ps(linear, inLinearFactor);
+    spin = _mm_mul_ps(impulse, inAngularFactor);
+  }
+  ioLinear = _mm_add_ps(ioLinear, linear);
+  ioAngular = _mm_add_ps(ioAngular, _mm_mul_ps(inAngular, spin));
 }
 
-/// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular
-/// factor); a fixed body (no original body) takes nothing.
+/// The warm start's impulse on Bullet's own solver body; a fixed body (no original body) takes nothing.
 void ApplyImpulse(btSolverBody& ioBody, __m128 inNormal, __m128 inAngular, float inImpulse) {
   if (ioBody.m_originalBody == nullptr) return;
-  const __m128 impulse = _mm_set1_ps(inImpulse);
-  const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(inNormal, Load(ioBody.m_invMass)), impulse),
-                                   Load(ioBody.m_linearFactor));
-  Store(ioBody.m_deltaLinearVelocity, _mm_add_ps(Load(ioBody.m_deltaLinearVelocity), linear));
-  const __m128 angular = _mm_mul_ps(inAngular, _mm_mul_ps(impulse, Load(ioBody.m_angularFactor)));
-  Store(ioBody.m_deltaAngularVelocity, _mm_add_ps(Load(ioBody.m_deltaAngularVelocity), angular));
-}
-
-void ApplyImpulse(btSolverBody& ioBody, const btVector3& inNormal, const btVector3& inAngular,
-                  float inImpulse) {
-  ApplyImpulse(ioBody, Load(inNormal), Load(inAngular), inImpulse);
-}
-
-/// How fast the row's side of a body moves along it. The fixed body (static scenery and frozen pieces) never
-/// moves and its side of a row is all zeros, so its dot products come to +0 without being taken.
-float SideSpeed(const btSolverBody& inBody, const btVector3& inNormal, const btVector3& inTorque) {
-  if (inBody.m_originalBody == nullptr) return 0.0f;
-  return Dot(inNormal, inBody.m_deltaLinearVelocity) + Dot(inTorque, inBody.m_deltaAngularVelocity);
-}
-
-/// The impulse the row asks for before it is clamped, as Bullet's scalar row computes it.
-float Unclamped(const btSolverBody& inA, const btSolverBody& inB, const btSolverConstraint& inRow) {
-  float delta = inRow.m_rhs - btScalar(inRow.m_appliedImpulse) * inRow.m_cfm;
-  const float velocityA = SideSpeed(inA, inRow.m_contactNormal1, inRow.m_relpos1CrossNormal);
-  const float velocityB = SideSpeed(inB, inRow.m_contactNormal2, inRow.m_relpos2CrossNormal);
-  delta -= velocityA * inRow.m_jacDiagABInv;
-  delta -= velocityB * inRow.m_jacDiagABInv;
-  return delta;
-}
-
-btScalar Finish(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint& inRow, float inDelta) {
-  ApplyImpulse(ioA, inRow.m_contactNormal1, inRow.m_angularComponentA, inDelta);
-  ApplyImpulse(ioB, inRow.m_contactNormal2, inRow.m_angularComponentB, inDelta);
-  return static_cast<btScalar>(inDelta * (1. / inRow.m_jacDiagABInv));
-}
-
-/// A row clamped to its limits: contacts have only a lower one (they push, never pull), friction both.
-template <bool kUpperLimit>
-btScalar SolveRow(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint& inRow) {
-  float delta = Unclamped(ioA, ioB, inRow);
-  const float sum = btScalar(inRow.m_appliedImpulse) + delta;
-  if (sum < inRow.m_lowerLimit) {
-    delta = inRow.m_lowerLimit - inRow.m_appliedImpulse;
-    inRow.m_appliedImpulse = inRow.m_lowerLimit;
-  } else if (kUpperLimit && sum > inRow.m_upperLimit) {
-    delta = inRow.m_upperLimit - inRow.m_appliedImpulse;
-    inRow.m_appliedImpulse = inRow.m_upperLimit;
-  } else {
-    inRow.m_appliedImpulse = sum;
-  }
-  return Finish(ioA, ioB, inRow, delta);
+  __m128 linear = Load(ioBody.m_deltaLinearVelocity);
+  __m128 angular = Load(ioBody.m_deltaAngularVelocity);
+  AddImpulse<false>(linear, angular, _mm_mul_ps(inNormal, Load(ioBody.m_invMass)), inAngular,
+                    Load(ioBody.m_linearFactor), Load(ioBody.m_angularFactor), inImpulse);
+  Store(ioBody.m_deltaLinearVelocity, linear);
+  Store(ioBody.m_deltaAngularVelocity, angular);
 }
 
 /// The array's elements as a span: read through it, the loops below need not reload the array's size and
@@ -100,29 +114,110 @@ auto Elements(Array& inArray) {
   return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
 }
 
+// The iterations, on the compact rows and bodies. Every row reads and writes the bodies it joins, the next
+// row of the same manifold waits for them: close together, those loads and stores stay in the nearest cache.
+
+/// Stands for the body that never moves (static scenery and frozen pieces share it): its side of a row is
+/// all zeros, so its speed comes to +0 and it takes no impulse, without either being worked out.
+constexpr int kFixedBody = -1;
+
+/// How fast the row's side of a body moves along it.
+float SideSpeed(std::span<const PileBody> inBodies, int inBody, const Lanes& inNormal,
+                const Lanes& inTorque) {
+  if (inBody == kFixedBody) return 0.0f;
+  const PileBody& body = inBodies[inBody];
+  return Dot(Load(inNormal), Load(body.linear)) + Dot(Load(inTorque), Load(body.angular));
+}
+
+template <bool kUnitFactors>
+void ApplyImpulse(std::span<PileBody> ioBodies, int inBody, const Lanes& inNormal, const Lanes& inAngular,
+                  float inImpulse) {
+  if (inBody == kFixedBody) return;
+  PileBody& body = ioBodies[inBody];
+  __m128 linear = Load(body.linear);
+  __m128 angular = Load(body.angular);
+  AddImpulse<kUnitFactors>(linear, angular, _mm_mul_ps(Load(inNormal), Load(body.invMass)), Load(inAngular),
+                           Load(body.linearFactor), Load(body.angularFactor), inImpulse);
+  Store(body.linear, linear);
+  Store(body.angular, angular);
+}
+
+/// One row, clamped to its limits as Bullet's scalar row does: contacts have only a lower one (they push,
+/// never pull), friction both. Returns the change of impulse the residual is measured on.
+template <bool kUnitFactors, bool kUpperLimit>
+btScalar SolveRow(std::span<PileBody> ioBodies, PileRow& ioRow, float inLower, float inUpper) {
+  float delta = ioRow.rhs - ioRow.appliedImpulse * ioRow.cfm;
+  const float velocityA = SideSpeed(ioBodies, ioRow.bodyA, ioRow.normalA, ioRow.torqueA);
+  const float velocityB = SideSpeed(ioBodies, ioRow.bodyB, ioRow.normalB, ioRow.torqueB);
+  delta -= velocityA * ioRow.jacDiagABInv;
+  delta -= velocityB * ioRow.jacDiagABInv;
+  const float sum = ioRow.appliedImpulse + delta;
+  if (sum < inLower) {
+    delta = inLower - ioRow.appliedImpulse;
+    ioRow.appliedImpulse = inLower;
+  } else if (kUpperLimit && sum > inUpper) {
+    delta = inUpper - ioRow.appliedImpulse;
+    ioRow.appliedImpulse = inUpper;
+  } else {
+    ioRow.appliedImpulse = sum;
+  }
+  ApplyImpulse<kUnitFactors>(ioBodies, ioRow.bodyA, ioRow.normalA, ioRow.angularA, delta);
+  ApplyImpulse<kUnitFactors>(ioBodies, ioRow.bodyB, ioRow.normalB, ioRow.angularB, delta);
+  return static_cast<btScalar>(delta * ioRow.impulsePerDelta);
+}
+
 /// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
 /// contact's impulse, as Bullet orders them.
-btScalar SolveContacts(int inIteration, const btContactSolverInfo& inInfo, std::span<btSolverBody> ioBodies,
-                       std::span<btSolverConstraint> ioContacts, std::span<btSolverConstraint> ioFrictions,
-                       std::span<const int> inContactOrder, std::span<const int> inFrictionOrder) {
+template <bool kUnitFactors>
+btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioContacts,
+                        std::span<PileRow> ioFrictions, std::span<const int> inContactOrder,
+                        std::span<const int> inFrictionOrder) {
   btScalar residual = 0.0f;
-  if (inIteration >= inInfo.m_numIterations) return residual;
   for (const int index : inContactOrder.first(ioContacts.size())) {
-    const btSolverConstraint& row = ioContacts[index];
-    const btScalar change =
-        SolveRow<false>(ioBodies[row.m_solverBodyIdA], ioBodies[row.m_solverBodyIdB], row);
+    PileRow& row = ioContacts[index];
+    const btScalar change = SolveRow<kUnitFactors, false>(ioBodies, row, row.limit, 0.0f);
     residual = std::max(residual, change * change);
   }
   for (const int index : inFrictionOrder.first(ioFrictions.size())) {
-    btSolverConstraint& row = ioFrictions[index];
-    const btScalar pressed = ioContacts[row.m_frictionIndex].m_appliedImpulse;
+    PileRow& row = ioFrictions[index];
+    const btScalar pressed = ioContacts[row.frictionIndex].appliedImpulse;
     if (pressed <= 0.0f) continue;
-    row.m_lowerLimit = -(row.m_friction * pressed);
-    row.m_upperLimit = row.m_friction * pressed;
-    const btScalar change = SolveRow<true>(ioBodies[row.m_solverBodyIdA], ioBodies[row.m_solverBodyIdB], row);
+    const btScalar bound = row.limit * pressed;
+    const btScalar change = SolveRow<kUnitFactors, true>(ioBodies, row, -bound, bound);
     residual = std::max(residual, change * change);
   }
   return residual;
+}
+
+void CopyRow(const btSolverConstraint& inRow, std::span<const btSolverBody> inBodies, btScalar inLimit,
+             PileRow& outRow) {
+  Store(outRow.normalA, Load(inRow.m_contactNormal1));
+  Store(outRow.torqueA, Load(inRow.m_relpos1CrossNormal));
+  Store(outRow.angularA, Load(inRow.m_angularComponentA));
+  Store(outRow.normalB, Load(inRow.m_contactNormal2));
+  Store(outRow.torqueB, Load(inRow.m_relpos2CrossNormal));
+  Store(outRow.angularB, Load(inRow.m_angularComponentB));
+  outRow.impulsePerDelta = 1. / inRow.m_jacDiagABInv;
+  outRow.rhs = inRow.m_rhs;
+  outRow.cfm = inRow.m_cfm;
+  outRow.jacDiagABInv = inRow.m_jacDiagABInv;
+  outRow.appliedImpulse = inRow.m_appliedImpulse;
+  outRow.limit = inLimit;
+  outRow.frictionIndex = inRow.m_frictionIndex;
+  const auto side = [&](int inId) { return inBodies[inId].m_originalBody == nullptr ? kFixedBody : inId; };
+  outRow.bodyA = side(inRow.m_solverBodyIdA);
+  outRow.bodyB = side(inRow.m_solverBodyIdB);
+}
+
+bool IsOne(const btVector3& inFactor) {
+  return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
+}
+
+/// Grows the array to hold at least inCount elements and returns its first inCount.
+template <typename Element>
+std::span<Element> First(std::vector<Element>& ioArray, size_t inCount) {
+  if (ioArray.size() < inCount) ioArray.resize(inCount);
+  return std::span(ioArray).first(inCount);
 }
 
 // The set-up of a manifold's rows, as btSequentialImpulseConstraintSolver::convertContact,
@@ -431,6 +526,70 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
 
 }  // namespace
 
+PileSolver::PileSolver() = default;
+PileSolver::~PileSolver() = default;
+
+bool PileSolver::PlainIterations(int inConstraintCount, const btContactSolverInfo& inInfo) const {
+  return inConstraintCount == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
+         m_tmpSolverContactRollingFrictionConstraintPool.size() == 0 &&
+         (inInfo.m_solverMode &
+          (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
+}
+
+void PileSolver::Gather() {
+  const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
+  const std::span<PileBody> compactBodies = First(mBodies, bodies.size());
+  mUnitFactors = true;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const btSolverBody& body = bodies[i];
+    PileBody& compact = compactBodies[i];
+    Store(compact.linear, Load(body.m_deltaLinearVelocity));
+    Store(compact.angular, Load(body.m_deltaAngularVelocity));
+    Store(compact.invMass, Load(body.m_invMass));
+    Store(compact.linearFactor, Load(body.m_linearFactor));
+    Store(compact.angularFactor, Load(body.m_angularFactor));
+    if (body.m_originalBody != nullptr && !(IsOne(body.m_linearFactor) && IsOne(body.m_angularFactor)))
+      mUnitFactors = false;
+  }
+  const std::span<const btSolverConstraint> contacts = Elements(m_tmpSolverContactConstraintPool);
+  mContactCount = contacts.size();
+  const std::span<PileRow> compactContacts = First(mContacts, mContactCount);
+  for (size_t i = 0; i < contacts.size(); ++i)
+    CopyRow(contacts[i], bodies, contacts[i].m_lowerLimit, compactContacts[i]);
+  const std::span<const btSolverConstraint> frictions = Elements(m_tmpSolverContactFrictionConstraintPool);
+  mFrictionCount = frictions.size();
+  const std::span<PileRow> compactFrictions = First(mFrictions, mFrictionCount);
+  for (size_t i = 0; i < frictions.size(); ++i)
+    CopyRow(frictions[i], bodies, frictions[i].m_friction, compactFrictions[i]);
+}
+
+void PileSolver::Scatter() {
+  const std::span<btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (bodies[i].m_originalBody == nullptr) continue;
+    Store(bodies[i].m_deltaLinearVelocity, Load(mBodies[i].linear));
+    Store(bodies[i].m_deltaAngularVelocity, Load(mBodies[i].angular));
+  }
+  // The finish reads nothing else of the rows the iterations changed: a friction row's limits are set again
+  // from its contact in every iteration and are not read after the last.
+  const std::span<btSolverConstraint> contacts = Elements(m_tmpSolverContactConstraintPool);
+  for (size_t i = 0; i < contacts.size(); ++i)
+    contacts[i].m_appliedImpulse = mContacts[i].appliedImpulse;
+  const std::span<btSolverConstraint> frictions = Elements(m_tmpSolverContactFrictionConstraintPool);
+  for (size_t i = 0; i < frictions.size(); ++i)
+    frictions[i].m_appliedImpulse = mFrictions[i].appliedImpulse;
+}
+
+void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBodyCount,
+                         int inManifoldCount) {
+  m_analyticsData.m_numSolverCalls++;
+  m_analyticsData.m_numIterationsUsed = inIteration + 1;
+  m_analyticsData.m_islandId = inBodyCount > 0 ? inBodies[0]->getCompanionId() : -2;
+  m_analyticsData.m_numBodies = inBodyCount;
+  m_analyticsData.m_numContactManifolds = inManifoldCount;
+  m_analyticsData.m_remainingLeastSquaresResidual = m_leastSquaresResidual;
+}
+
 }  // namespace velmora::bullet
 #endif
 
@@ -463,24 +622,43 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
   btSequentialImpulseConstraintSolver::convertContacts(inManifolds, inManifoldCount, inInfo);
 }
 
-btScalar PileSolver::solveSingleIteration(int inIteration, btCollisionObject** inBodies, int inBodyCount,
-                                          btPersistentManifold** inManifolds, int inManifoldCount,
-                                          btTypedConstraint** inConstraints, int inConstraintCount,
-                                          const btContactSolverInfo& inInfo, btIDebugDraw* inDebugDraw) {
+btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBodies, int inBodyCount,
+                                                       btPersistentManifold** inManifolds,
+                                                       int inManifoldCount, btTypedConstraint** inConstraints,
+                                                       int inConstraintCount,
+                                                       const btContactSolverInfo& inInfo,
+                                                       btIDebugDraw* inDebugDraw) {
 #if defined(__SSE2__)
-  const bool plain = inConstraintCount == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
-                     m_tmpSolverContactRollingFrictionConstraintPool.size() == 0 &&
-                     (inInfo.m_solverMode &
-                      (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
-  if (plain)
-    return SolveContacts(inIteration, inInfo, Elements(m_tmpSolverBodyPool),
-                         Elements(m_tmpSolverContactConstraintPool),
-                         Elements(m_tmpSolverContactFrictionConstraintPool),
-                         Elements(m_orderTmpConstraintPool), Elements(m_orderFrictionConstraintPool));
+  if (PlainIterations(inConstraintCount, inInfo)) {
+    // Bullet's order: the split impulse's pass first (it reads and writes none of what the iterations do),
+    // then the iterations until the residual is small enough or they run out.
+    solveGroupCacheFriendlySplitImpulseIterations(inBodies, inBodyCount, inManifolds, inManifoldCount,
+                                                  inConstraints, inConstraintCount, inInfo, inDebugDraw);
+    Gather();
+    const std::span<PileBody> bodies = std::span(mBodies).first(m_tmpSolverBodyPool.size());
+    const std::span<PileRow> contacts = std::span(mContacts).first(mContactCount);
+    const std::span<PileRow> frictions = std::span(mFrictions).first(mFrictionCount);
+    const std::span<const int> contactOrder = Elements(m_orderTmpConstraintPool);
+    const std::span<const int> frictionOrder = Elements(m_orderFrictionConstraintPool);
+    const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+      m_leastSquaresResidual = 0.0f;
+      if (iteration < inInfo.m_numIterations)
+        m_leastSquaresResidual =
+            mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions, contactOrder, frictionOrder)
+                         : SolveIteration<false>(bodies, contacts, frictions, contactOrder, frictionOrder);
+      if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
+        NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
+        break;
+      }
+    }
+    Scatter();
+    return 0.0f;
+  }
 #endif
-  return btSequentialImpulseConstraintSolver::solveSingleIteration(
-      inIteration, inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount,
-      inInfo, inDebugDraw);
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+      inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount, inInfo,
+      inDebugDraw);
 }
 
 }  // namespace velmora::bullet
