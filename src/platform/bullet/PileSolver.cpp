@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace velmora::bullet {
@@ -14,9 +15,7 @@ struct alignas(16) Lanes {
   float lane[4];
 };
 
-/// A contact or friction row as the iterations read it: Bullet's btSolverConstraint without what only the
-/// set-up, the split impulse and the finish read. Consecutive rows sit in 144 bytes instead of 160, and the
-/// bodies they touch in 80 instead of three cache lines of Bullet's solver body.
+/// A contact or friction row as the solver's passes read it, 144 bytes against Bullet's 160.
 struct PileRow {
   Lanes normalA;           ///< m_contactNormal1
   Lanes torqueA;           ///< m_relpos1CrossNormal
@@ -31,17 +30,28 @@ struct PileRow {
   float appliedImpulse;
   float limit;        ///< a contact's lower limit; a friction row's coefficient, which scales its limits
   int frictionIndex;  ///< a friction row's contact
-  int bodyA;          ///< kFixedBody for the body that never moves
+  int bodyA;
   int bodyB;
+  int moving;  ///< which of the two move, as Moving's bits
 };
 
-/// A solver body as the iterations read it.
+/// What only the split impulse's pass and the write-back read of a contact row.
+struct PilePoint {
+  btManifoldPoint* point;  ///< where its impulses are kept for the next step's warm start
+  float rhsPenetration;
+  float appliedPushImpulse;
+};
+
+/// A solver body as the passes read it: what the iterations read first, the split impulse's velocities
+/// last.
 struct PileBody {
   Lanes linear;   ///< m_deltaLinearVelocity
   Lanes angular;  ///< m_deltaAngularVelocity
   Lanes invMass;
   Lanes linearFactor;
   Lanes angularFactor;
+  Lanes push;  ///< m_pushVelocity
+  Lanes turn;  ///< m_turnVelocity
 };
 
 }  // namespace velmora::bullet
@@ -82,8 +92,9 @@ float Dot(__m128 inA, __m128 inB) {
 /// factor). A product with a factor of exactly 1 is the other operand, bit for bit, so unit factors are
 /// not multiplied by.
 template <bool kUnitFactors>
-void AddImpulse(__m128& ioLinear, __m128& ioAngular, __m128 inLinear, __m128 inAngular, __m128 inLinearFactor,
-                __m128 inAngularFactor, float inImpulse) {
+[[gnu::always_inline]] inline void AddImpulse(__m128& ioLinear, __m128& ioAngular, __m128 inLinear,
+                                              __m128 inAngular, __m128 inLinearFactor, __m128 inAngularFactor,
+                                              float inImpulse) {
   const __m128 impulse = _mm_set1_ps(inImpulse);
   __m128 linear = _mm_mul_ps(inLinear, impulse);
   __m128 spin = impulse;
@@ -117,107 +128,133 @@ auto Elements(Array& inArray) {
 // The iterations, on the compact rows and bodies. Every row reads and writes the bodies it joins, the next
 // row of the same manifold waits for them: close together, those loads and stores stay in the nearest cache.
 
-/// Stands for the body that never moves (static scenery and frozen pieces share it): its side of a row is
-/// all zeros, so its speed comes to +0 and it takes no impulse, without either being worked out.
-constexpr int kFixedBody = -1;
+/// Which sides of a row move. The body that never moves (static scenery and frozen pieces share it) keeps
+/// zero delta velocities and its side of a compact row is zeroed, so that its speed along the row comes to
+/// +0, as if it were not taken, and it takes no impulse.
+enum Moving : int { kMovesA = 1, kMovesB = 2 };
 
-/// How fast the row's side of a body moves along it.
-float SideSpeed(std::span<const PileBody> inBodies, int inBody, const Lanes& inNormal,
-                const Lanes& inTorque) {
-  if (inBody == kFixedBody) return 0.0f;
-  const PileBody& body = inBodies[inBody];
-  return Dot(Load(inNormal), Load(body.linear)) + Dot(Load(inTorque), Load(body.angular));
+/// The speeds of a row's two sides along it, A's in lane 0 and B's in lane 2. The four products side by
+/// side: each dot product sums x + y, then z, as btVector3::dot does, and each side adds its angular part to
+/// its linear one.
+[[gnu::always_inline]] inline __m128 SideSpeeds(__m128 inLinearA, __m128 inAngularA, __m128 inLinearB,
+                                                __m128 inAngularB, const PileRow& inRow) {
+  const __m128 linearA = _mm_mul_ps(Load(inRow.normalA), inLinearA);
+  const __m128 angularA = _mm_mul_ps(Load(inRow.torqueA), inAngularA);
+  const __m128 linearB = _mm_mul_ps(Load(inRow.normalB), inLinearB);
+  const __m128 angularB = _mm_mul_ps(Load(inRow.torqueB), inAngularB);
+  const __m128 xyA = _mm_unpacklo_ps(linearA, angularA);
+  const __m128 xyB = _mm_unpacklo_ps(linearB, angularB);
+  const __m128 x = _mm_movelh_ps(xyA, xyB);
+  const __m128 y = _mm_movehl_ps(xyB, xyA);
+  const __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(linearA, angularA), _mm_unpackhi_ps(linearB, angularB));
+  const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
+  return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
 }
 
-template <bool kUnitFactors>
-void ApplyImpulse(std::span<PileBody> ioBodies, int inBody, const Lanes& inNormal, const Lanes& inAngular,
-                  float inImpulse) {
-  if (inBody == kFixedBody) return;
-  PileBody& body = ioBodies[inBody];
-  __m128 linear = Load(body.linear);
-  __m128 angular = Load(body.angular);
-  AddImpulse<kUnitFactors>(linear, angular, _mm_mul_ps(Load(inNormal), Load(body.invMass)), Load(inAngular),
-                           Load(body.linearFactor), Load(body.angularFactor), inImpulse);
-  Store(body.linear, linear);
-  Store(body.angular, angular);
+/// The velocities a pass moves: the iterations the delta velocities, the split impulse push and turn.
+struct Motion {
+  Lanes PileBody::*linear;
+  Lanes PileBody::*angular;
+};
+
+constexpr Motion kDelta{&PileBody::linear, &PileBody::angular};
+constexpr Motion kPush{&PileBody::push, &PileBody::turn};
+
+template <bool kUnitFactors, Motion kMotion>
+[[gnu::always_inline]] inline void ApplyImpulse(PileBody& ioBody, const Lanes& inNormal,
+                                                const Lanes& inAngular, float inImpulse) {
+  __m128 linear = Load(ioBody.*kMotion.linear);
+  __m128 angular = Load(ioBody.*kMotion.angular);
+  AddImpulse<kUnitFactors>(linear, angular, _mm_mul_ps(Load(inNormal), Load(ioBody.invMass)), Load(inAngular),
+                           Load(ioBody.linearFactor), Load(ioBody.angularFactor), inImpulse);
+  Store(ioBody.*kMotion.linear, linear);
+  Store(ioBody.*kMotion.angular, angular);
 }
 
-/// One row, clamped to its limits as Bullet's scalar row does: contacts have only a lower one (they push,
-/// never pull), friction both. Returns the change of impulse the residual is measured on.
-template <bool kUnitFactors, bool kUpperLimit>
-btScalar SolveRow(std::span<PileBody> ioBodies, PileRow& ioRow, float inLower, float inUpper) {
-  float delta = ioRow.rhs - ioRow.appliedImpulse * ioRow.cfm;
-  const float velocityA = SideSpeed(ioBodies, ioRow.bodyA, ioRow.normalA, ioRow.torqueA);
-  const float velocityB = SideSpeed(ioBodies, ioRow.bodyB, ioRow.normalB, ioRow.torqueB);
-  delta -= velocityA * ioRow.jacDiagABInv;
-  delta -= velocityB * ioRow.jacDiagABInv;
-  const float sum = ioRow.appliedImpulse + delta;
+/// One row, clamped to its limits as Bullet's scalar rows do: contacts and their split impulse have only a
+/// lower one (they push, never pull), friction both. Returns the change of impulse the residual is measured
+/// on.
+template <bool kUnitFactors, bool kUpperLimit, Motion kMotion>
+[[gnu::always_inline]] inline btScalar Resolve(std::span<PileBody> ioBodies, const PileRow& inRow,
+                                               float inRhs, float& ioApplied, float inLower, float inUpper) {
+  PileBody& a = ioBodies[inRow.bodyA];
+  PileBody& b = ioBodies[inRow.bodyB];
+  const float jacobian = inRow.jacDiagABInv;
+  const float applied = ioApplied;
+  float delta = inRhs - applied * inRow.cfm;
+  const __m128 speeds = SideSpeeds(Load(a.*kMotion.linear), Load(a.*kMotion.angular), Load(b.*kMotion.linear),
+                                   Load(b.*kMotion.angular), inRow);
+  delta -= _mm_cvtss_f32(speeds) * jacobian;
+  delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * jacobian;
+  const float sum = applied + delta;
   if (sum < inLower) {
-    delta = inLower - ioRow.appliedImpulse;
-    ioRow.appliedImpulse = inLower;
+    delta = inLower - applied;
+    ioApplied = inLower;
   } else if (kUpperLimit && sum > inUpper) {
-    delta = inUpper - ioRow.appliedImpulse;
-    ioRow.appliedImpulse = inUpper;
+    delta = inUpper - applied;
+    ioApplied = inUpper;
   } else {
-    ioRow.appliedImpulse = sum;
+    ioApplied = sum;
   }
-  ApplyImpulse<kUnitFactors>(ioBodies, ioRow.bodyA, ioRow.normalA, ioRow.angularA, delta);
-  ApplyImpulse<kUnitFactors>(ioBodies, ioRow.bodyB, ioRow.normalB, ioRow.angularB, delta);
-  return static_cast<btScalar>(delta * ioRow.impulsePerDelta);
+  if ((inRow.moving & kMovesA) != 0)
+    ApplyImpulse<kUnitFactors, kMotion>(a, inRow.normalA, inRow.angularA, delta);
+  if ((inRow.moving & kMovesB) != 0)
+    ApplyImpulse<kUnitFactors, kMotion>(b, inRow.normalB, inRow.angularB, delta);
+  return static_cast<btScalar>(delta * inRow.impulsePerDelta);
+}
+
+/// btMax, which keeps a NaN that comes second, as the residual Bullet's loops end on does.
+btScalar Larger(btScalar inA, btScalar inB) {
+  return inA > inB ? inA : inB;
 }
 
 /// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
 /// contact's impulse, as Bullet orders them.
 template <bool kUnitFactors>
 btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioContacts,
-                        std::span<PileRow> ioFrictions, std::span<const int> inContactOrder,
-                        std::span<const int> inFrictionOrder) {
+                        std::span<PileRow> ioFrictions) {
   btScalar residual = 0.0f;
-  for (const int index : inContactOrder.first(ioContacts.size())) {
-    PileRow& row = ioContacts[index];
-    const btScalar change = SolveRow<kUnitFactors, false>(ioBodies, row, row.limit, 0.0f);
-    residual = std::max(residual, change * change);
+  for (PileRow& row : ioContacts) {
+    const btScalar change =
+        Resolve<kUnitFactors, false, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, row.limit, 0.0f);
+    residual = Larger(residual, change * change);
   }
-  for (const int index : inFrictionOrder.first(ioFrictions.size())) {
-    PileRow& row = ioFrictions[index];
+  for (PileRow& row : ioFrictions) {
     const btScalar pressed = ioContacts[row.frictionIndex].appliedImpulse;
     if (pressed <= 0.0f) continue;
     const btScalar bound = row.limit * pressed;
-    const btScalar change = SolveRow<kUnitFactors, true>(ioBodies, row, -bound, bound);
-    residual = std::max(residual, change * change);
+    const btScalar change =
+        Resolve<kUnitFactors, true, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, -bound, bound);
+    residual = Larger(residual, change * change);
   }
   return residual;
 }
 
-void CopyRow(const btSolverConstraint& inRow, std::span<const btSolverBody> inBodies, btScalar inLimit,
-             PileRow& outRow) {
-  Store(outRow.normalA, Load(inRow.m_contactNormal1));
-  Store(outRow.torqueA, Load(inRow.m_relpos1CrossNormal));
-  Store(outRow.angularA, Load(inRow.m_angularComponentA));
-  Store(outRow.normalB, Load(inRow.m_contactNormal2));
-  Store(outRow.torqueB, Load(inRow.m_relpos2CrossNormal));
-  Store(outRow.angularB, Load(inRow.m_angularComponentB));
-  outRow.impulsePerDelta = 1. / inRow.m_jacDiagABInv;
-  outRow.rhs = inRow.m_rhs;
-  outRow.cfm = inRow.m_cfm;
-  outRow.jacDiagABInv = inRow.m_jacDiagABInv;
-  outRow.appliedImpulse = inRow.m_appliedImpulse;
-  outRow.limit = inLimit;
-  outRow.frictionIndex = inRow.m_frictionIndex;
-  const auto side = [&](int inId) { return inBodies[inId].m_originalBody == nullptr ? kFixedBody : inId; };
-  outRow.bodyA = side(inRow.m_solverBodyIdA);
-  outRow.bodyB = side(inRow.m_solverBodyIdB);
+/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts: what
+/// the velocity iterations leave of penetrations deeper than the split threshold is pushed out by moving
+/// the bodies, not by speeding them up.
+template <bool kUnitFactors>
+void PushApart(const btContactSolverInfo& inInfo, std::span<PileBody> ioBodies,
+               std::span<const PileRow> inContacts, std::span<PilePoint> ioPoints) {
+  if (inInfo.m_splitImpulse == 0) return;
+  for (int iteration = 0; iteration < inInfo.m_numIterations; ++iteration) {
+    btScalar residual = 0.0f;
+    for (size_t i = 0; i < inContacts.size(); ++i) {
+      const PileRow& row = inContacts[i];
+      PilePoint& point = ioPoints[i];
+      // Bullet's row returns its nothing done through the same scale as a change.
+      btScalar change = static_cast<btScalar>(0.0f * row.impulsePerDelta);
+      if (point.rhsPenetration != 0.0f)
+        change = Resolve<kUnitFactors, false, kPush>(ioBodies, row, point.rhsPenetration,
+                                                     point.appliedPushImpulse, row.limit, 0.0f);
+      residual = Larger(residual, change * change);
+    }
+    if (residual <= inInfo.m_leastSquaresResidualThreshold || iteration >= inInfo.m_numIterations - 1) break;
+  }
 }
 
 bool IsOne(const btVector3& inFactor) {
   return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
-}
-
-/// Grows the array to hold at least inCount elements and returns its first inCount.
-template <typename Element>
-std::span<Element> First(std::vector<Element>& ioArray, size_t inCount) {
-  if (ioArray.size() < inCount) ioArray.resize(inCount);
-  return std::span(ioArray).first(inCount);
 }
 
 // The set-up of a manifold's rows, as btSequentialImpulseConstraintSolver::convertContact,
@@ -365,44 +402,54 @@ struct Terms {
   return terms;
 }
 
-void StoreTerms(btSolverConstraint& outRow, const Terms& inA, const Terms& inB) {
-  Store(outRow.m_contactNormal1, inA.normal);
-  Store(outRow.m_relpos1CrossNormal, inA.torque);
-  Store(outRow.m_angularComponentA, inA.angular);
-  Store(outRow.m_contactNormal2, inB.normal);
-  Store(outRow.m_relpos2CrossNormal, inB.torque);
-  Store(outRow.m_angularComponentB, inB.angular);
+/// The row's bodies and its terms for them; the fixed body's side is all zeros.
+void StoreTerms(PileRow& outRow, const Side& inA, const Side& inB, const Terms& inTermsA,
+                const Terms& inTermsB) {
+  outRow.bodyA = inA.id;
+  outRow.bodyB = inB.id;
+  outRow.moving = (inA.rigid != nullptr ? kMovesA : 0) | (inB.rigid != nullptr ? kMovesB : 0);
+  Store(outRow.normalA, inTermsA.normal);
+  Store(outRow.torqueA, inTermsA.torque);
+  Store(outRow.angularA, inTermsA.angular);
+  Store(outRow.normalB, inTermsB.normal);
+  Store(outRow.torqueB, inTermsB.torque);
+  Store(outRow.angularB, inTermsB.angular);
+}
+
+void SetJacobian(PileRow& outRow, btScalar inJacDiagABInv) {
+  outRow.jacDiagABInv = inJacDiagABInv;
+  outRow.impulsePerDelta = 1. / inJacDiagABInv;
 }
 
 /// btSequentialImpulseConstraintSolver::setupContactConstraint, warm start included.
-void SetUpContact(btSolverConstraint& outRow, const Side& inA, const Side& inB,
-                  const btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const Setting& inSetting) {
+void SetUpContact(PileRow& outRow, PilePoint& outPoint, const Side& inA, const Side& inB,
+                  btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const Setting& inSetting) {
   const __m128 normal = Load(inPoint.m_normalWorldOnB);
   const __m128 torqueA = Cross(inArmA, normal);
   const __m128 torqueB = Cross(inArmB, normal);
   const Terms a = TermsOf(inA, normal, torqueA, torqueA, inArmA, normal, false);
   const Terms b = TermsOf(inB, Negate(normal), Negate(torqueB), Negate(torqueB), inArmB, normal, true);
-  outRow.m_jacDiagABInv = inSetting.relaxation / (a.denominator + b.denominator + inSetting.cfm);
-  StoreTerms(outRow, a, b);
+  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator + inSetting.cfm));
+  StoreTerms(outRow, inA, inB, a, b);
+  outPoint.point = &inPoint;
 
   const btScalar penetration = inPoint.getDistance() + inSetting.slop;
   const __m128 closing = _mm_sub_ps(RigidPointVelocity(inA, inArmA), RigidPointVelocity(inB, inArmB));
   const btScalar closingSpeed = Dot(normal, Xyz(closing));
-  outRow.m_friction = inPoint.m_combinedFriction;
   btScalar restitution = 0.0f;
   if (!(std::abs(closingSpeed) < inSetting.restitutionThreshold))
     restitution = inPoint.m_combinedRestitution * -closingSpeed;
   if (restitution <= btScalar(0.)) restitution = 0.0f;
 
   if (inSetting.warmStart) {
-    outRow.m_appliedImpulse = inPoint.m_appliedImpulse * inSetting.warmStartFactor;
-    if (inA.rigid != nullptr) ApplyImpulse(*inA.body, a.normal, a.angular, outRow.m_appliedImpulse);
+    outRow.appliedImpulse = inPoint.m_appliedImpulse * inSetting.warmStartFactor;
+    if (inA.rigid != nullptr) ApplyImpulse(*inA.body, a.normal, a.angular, outRow.appliedImpulse);
     if (inB.rigid != nullptr)
-      ApplyImpulse(*inB.body, Negate(b.normal), Negate(b.angular), -btScalar(outRow.m_appliedImpulse));
+      ApplyImpulse(*inB.body, Negate(b.normal), Negate(b.angular), -btScalar(outRow.appliedImpulse));
   } else {
-    outRow.m_appliedImpulse = 0.0f;
+    outRow.appliedImpulse = 0.0f;
   }
-  outRow.m_appliedPushImpulse = 0.0f;
+  outPoint.appliedPushImpulse = 0.0f;
 
   const btScalar speedA = Dot(a.normal, inA.pushed) + Dot(a.torque, inA.twisted);
   const btScalar speedB = Dot(b.normal, inB.pushed) + Dot(b.torque, inB.twisted);
@@ -415,30 +462,24 @@ void SetUpContact(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   } else {
     positionalError = -penetration * inSetting.erp * inSetting.invTimeStep;
   }
-  const btScalar penetrationImpulse = positionalError * outRow.m_jacDiagABInv;
-  const btScalar velocityImpulse = velocityError * outRow.m_jacDiagABInv;
+  const btScalar penetrationImpulse = positionalError * outRow.jacDiagABInv;
+  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
   if (!inSetting.splitImpulse || penetration > inSetting.splitThreshold) {
-    outRow.m_rhs = penetrationImpulse + velocityImpulse;
-    outRow.m_rhsPenetration = 0.0f;
+    outRow.rhs = penetrationImpulse + velocityImpulse;
+    outPoint.rhsPenetration = 0.0f;
   } else {
-    outRow.m_rhs = velocityImpulse;
-    outRow.m_rhsPenetration = penetrationImpulse;
+    outRow.rhs = velocityImpulse;
+    outPoint.rhsPenetration = penetrationImpulse;
   }
-  outRow.m_cfm = inSetting.cfm * outRow.m_jacDiagABInv;
-  outRow.m_lowerLimit = 0;
-  outRow.m_upperLimit = 1e10f;
+  outRow.cfm = inSetting.cfm * outRow.jacDiagABInv;
+  outRow.limit = 0;
 }
 
 /// btSequentialImpulseConstraintSolver::setupFrictionConstraint without a target speed, slip or anchor.
-void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
-                   const btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const btVector3& inDirection,
-                   const Setting& inSetting) {
-  outRow.m_solverBodyIdA = inA.id;
-  outRow.m_solverBodyIdB = inB.id;
-  outRow.m_friction = inPoint.m_combinedFriction;
-  outRow.m_originalContactPoint = nullptr;
-  outRow.m_appliedImpulse = 0.0f;
-  outRow.m_appliedPushImpulse = 0.0f;
+void SetUpFriction(PileRow& outRow, const Side& inA, const Side& inB, const btManifoldPoint& inPoint,
+                   __m128 inArmA, __m128 inArmB, const btVector3& inDirection, const Setting& inSetting) {
+  outRow.limit = inPoint.m_combinedFriction;
+  outRow.appliedImpulse = 0.0f;
 
   const __m128 direction = Load(inDirection);
   const __m128 opposite = Negate(direction);
@@ -446,8 +487,8 @@ void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   const __m128 torqueB = Cross(inArmB, opposite);
   const Terms a = TermsOf(inA, direction, torqueA, torqueA, inArmA, direction, false);
   const Terms b = TermsOf(inB, opposite, torqueB, torqueB, inArmB, direction, true);
-  StoreTerms(outRow, a, b);
-  outRow.m_jacDiagABInv = inSetting.relaxation / (a.denominator + b.denominator);
+  StoreTerms(outRow, inA, inB, a, b);
+  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator));
 
   const __m128 velocityA = inA.rigid != nullptr ? inA.pushed : _mm_setzero_ps();
   const __m128 spinA = inA.rigid != nullptr ? Load(inA.body->m_angularVelocity) : _mm_setzero_ps();
@@ -456,13 +497,10 @@ void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   const btScalar speed =
       (Dot(a.normal, velocityA) + Dot(a.torque, spinA)) + (Dot(b.normal, velocityB) + Dot(b.torque, spinB));
   const btScalar velocityError = btScalar(0.) - speed;
-  const btScalar velocityImpulse = velocityError * outRow.m_jacDiagABInv;
+  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
   const btScalar penetrationImpulse = btScalar(0);
-  outRow.m_rhs = penetrationImpulse + velocityImpulse;
-  outRow.m_rhsPenetration = 0.0f;
-  outRow.m_cfm = 0.0f;
-  outRow.m_lowerLimit = -outRow.m_friction;
-  outRow.m_upperLimit = outRow.m_friction;
+  outRow.rhs = penetrationImpulse + velocityImpulse;
+  outRow.cfm = 0.0f;
 }
 
 /// Whether Bullet's set-up of the manifold does nothing the plain rows leave out.
@@ -485,8 +523,8 @@ bool Plain(const btPersistentManifold& inManifold) {
 /// The rest of btSequentialImpulseConstraintSolver::convertContact, once the solver bodies exist: a contact
 /// row per point close enough, and its friction along the sliding or else any direction across the normal.
 void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const Setting& inSetting,
-                  btAlignedObjectArray<btSolverBody>& ioBodies, btConstraintArray& ioContacts,
-                  btConstraintArray& ioFrictions) {
+                  btAlignedObjectArray<btSolverBody>& ioBodies, std::vector<PileRow>& ioContacts,
+                  std::vector<PilePoint>& ioPoints, std::vector<PileRow>& ioFrictions) {
   btSolverBody& bodyA = ioBodies[inIdA];
   btSolverBody& bodyB = ioBodies[inIdB];
   // Two bodies the solver holds fixed have nothing to solve.
@@ -496,18 +534,14 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
   for (int p = 0; p < ioManifold.getNumContacts(); ++p) {
     btManifoldPoint& point = ioManifold.getContactPoint(p);
     if (!(point.getDistance() <= ioManifold.getContactProcessingThreshold())) continue;
-    const int contactIndex = ioContacts.size();
-    btSolverConstraint& contact = ioContacts.expandNonInitializing();
-    contact.m_solverBodyIdA = inIdA;
-    contact.m_solverBodyIdB = inIdB;
-    contact.m_originalContactPoint = &point;
+    const int contactIndex = static_cast<int>(ioContacts.size());
+    PileRow& contact = ioContacts.emplace_back();
     const __m128 armA = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnA), a.origin));
     const __m128 armB = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnB), b.origin));
     const __m128 sliding = Xyz(_mm_sub_ps(PointVelocity(a, armA), PointVelocity(b, armB)));
     const __m128 normal = Load(point.m_normalWorldOnB);
     const btScalar closing = Dot(normal, sliding);
-    SetUpContact(contact, a, b, point, armA, armB, inSetting);
-    contact.m_frictionIndex = ioFrictions.size();
+    SetUpContact(contact, ioPoints.emplace_back(), a, b, point, armA, armB, inSetting);
 
     __m128 direction = Xyz(_mm_sub_ps(sliding, _mm_mul_ps(normal, _mm_set1_ps(closing))));
     const btScalar slidingSquared = Dot(direction, direction);
@@ -518,8 +552,8 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
       Store(point.m_lateralFrictionDir1, direction);
       btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
     }
-    btSolverConstraint& friction = ioFrictions.expandNonInitializing();
-    friction.m_frictionIndex = contactIndex;
+    PileRow& friction = ioFrictions.emplace_back();
+    friction.frictionIndex = contactIndex;
     SetUpFriction(friction, a, b, point, armA, armB, point.m_lateralFrictionDir1, inSetting);
   }
 }
@@ -529,55 +563,44 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
 PileSolver::PileSolver() = default;
 PileSolver::~PileSolver() = default;
 
-bool PileSolver::PlainIterations(int inConstraintCount, const btContactSolverInfo& inInfo) const {
-  return inConstraintCount == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
-         m_tmpSolverContactRollingFrictionConstraintPool.size() == 0 &&
-         (inInfo.m_solverMode &
-          (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
+bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount,
+                         const btContactSolverInfo& inInfo) const {
+  constexpr int kOtherModes = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
+                              SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION | SOLVER_RANDMIZE_ORDER |
+                              SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if ((inInfo.m_solverMode & kOtherModes) != 0 || mJointCount != 0) return false;
+  return std::all_of(inManifolds, inManifolds + inManifoldCount,
+                     [](const btPersistentManifold* inManifold) { return Plain(*inManifold); });
 }
 
-void PileSolver::Gather() {
+void PileSolver::GatherBodies() {
   const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
-  const std::span<PileBody> compactBodies = First(mBodies, bodies.size());
+  mBodies.resize(bodies.size());
   mUnitFactors = true;
   for (size_t i = 0; i < bodies.size(); ++i) {
     const btSolverBody& body = bodies[i];
-    PileBody& compact = compactBodies[i];
+    PileBody& compact = mBodies[i];
     Store(compact.linear, Load(body.m_deltaLinearVelocity));
     Store(compact.angular, Load(body.m_deltaAngularVelocity));
     Store(compact.invMass, Load(body.m_invMass));
     Store(compact.linearFactor, Load(body.m_linearFactor));
     Store(compact.angularFactor, Load(body.m_angularFactor));
+    Store(compact.push, Load(body.m_pushVelocity));
+    Store(compact.turn, Load(body.m_turnVelocity));
     if (body.m_originalBody != nullptr && !(IsOne(body.m_linearFactor) && IsOne(body.m_angularFactor)))
       mUnitFactors = false;
   }
-  const std::span<const btSolverConstraint> contacts = Elements(m_tmpSolverContactConstraintPool);
-  mContactCount = contacts.size();
-  const std::span<PileRow> compactContacts = First(mContacts, mContactCount);
-  for (size_t i = 0; i < contacts.size(); ++i)
-    CopyRow(contacts[i], bodies, contacts[i].m_lowerLimit, compactContacts[i]);
-  const std::span<const btSolverConstraint> frictions = Elements(m_tmpSolverContactFrictionConstraintPool);
-  mFrictionCount = frictions.size();
-  const std::span<PileRow> compactFrictions = First(mFrictions, mFrictionCount);
-  for (size_t i = 0; i < frictions.size(); ++i)
-    CopyRow(frictions[i], bodies, frictions[i].m_friction, compactFrictions[i]);
 }
 
-void PileSolver::Scatter() {
+void PileSolver::ScatterBodies() {
   const std::span<btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
   for (size_t i = 0; i < bodies.size(); ++i) {
     if (bodies[i].m_originalBody == nullptr) continue;
     Store(bodies[i].m_deltaLinearVelocity, Load(mBodies[i].linear));
     Store(bodies[i].m_deltaAngularVelocity, Load(mBodies[i].angular));
+    Store(bodies[i].m_pushVelocity, Load(mBodies[i].push));
+    Store(bodies[i].m_turnVelocity, Load(mBodies[i].turn));
   }
-  // The finish reads nothing else of the rows the iterations changed: a friction row's limits are set again
-  // from its contact in every iteration and are not read after the last.
-  const std::span<btSolverConstraint> contacts = Elements(m_tmpSolverContactConstraintPool);
-  for (size_t i = 0; i < contacts.size(); ++i)
-    contacts[i].m_appliedImpulse = mContacts[i].appliedImpulse;
-  const std::span<btSolverConstraint> frictions = Elements(m_tmpSolverContactFrictionConstraintPool);
-  for (size_t i = 0; i < frictions.size(); ++i)
-    frictions[i].m_appliedImpulse = mFrictions[i].appliedImpulse;
 }
 
 void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBodyCount,
@@ -595,26 +618,29 @@ void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBo
 
 namespace velmora::bullet {
 
+void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
+                               const btContactSolverInfo& inInfo) {
+  mJointCount = inConstraintCount;
+  btSequentialImpulseConstraintSolver::convertJoints(inConstraints, inConstraintCount, inInfo);
+}
+
 void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,
                                  const btContactSolverInfo& inInfo) {
 #if defined(__SSE2__)
-  constexpr int kOtherFriction = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
-                                 SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
-  if ((inInfo.m_solverMode & kOtherFriction) == 0) {
+  mCompact = Compact(inManifolds, inManifoldCount, inInfo);
+  if (mCompact) {
+    mContacts.clear();
+    mPoints.clear();
+    mFrictions.clear();
     const Setting setting = SettingOf(inInfo);
     for (int m = 0; m < inManifoldCount; ++m) {
       btPersistentManifold& manifold = *inManifolds[m];
-      if (!Plain(manifold)) {
-        convertContact(&manifold, inInfo);
-        continue;
-      }
       // Bullet's order of making solver bodies, so that theirs and these rows agree.
       const int a =
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody0()), inInfo.m_timeStep);
       const int b =
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody1()), inInfo.m_timeStep);
-      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool,
-                   m_tmpSolverContactFrictionConstraintPool);
+      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, mContacts, mPoints, mFrictions);
     }
     return;
   }
@@ -629,36 +655,45 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
                                                        const btContactSolverInfo& inInfo,
                                                        btIDebugDraw* inDebugDraw) {
 #if defined(__SSE2__)
-  if (PlainIterations(inConstraintCount, inInfo)) {
-    // Bullet's order: the split impulse's pass first (it reads and writes none of what the iterations do),
-    // then the iterations until the residual is small enough or they run out.
-    solveGroupCacheFriendlySplitImpulseIterations(inBodies, inBodyCount, inManifolds, inManifoldCount,
-                                                  inConstraints, inConstraintCount, inInfo, inDebugDraw);
-    Gather();
-    const std::span<PileBody> bodies = std::span(mBodies).first(m_tmpSolverBodyPool.size());
-    const std::span<PileRow> contacts = std::span(mContacts).first(mContactCount);
-    const std::span<PileRow> frictions = std::span(mFrictions).first(mFrictionCount);
-    const std::span<const int> contactOrder = Elements(m_orderTmpConstraintPool);
-    const std::span<const int> frictionOrder = Elements(m_orderFrictionConstraintPool);
+  if (mCompact) {
+    GatherBodies();
+    const std::span<PileBody> bodies(mBodies);
+    if (mUnitFactors)
+      PushApart<true>(inInfo, bodies, mContacts, mPoints);
+    else
+      PushApart<false>(inInfo, bodies, mContacts, mPoints);
     const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
     for (int iteration = 0; iteration < iterations; ++iteration) {
       m_leastSquaresResidual = 0.0f;
       if (iteration < inInfo.m_numIterations)
-        m_leastSquaresResidual =
-            mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions, contactOrder, frictionOrder)
-                         : SolveIteration<false>(bodies, contacts, frictions, contactOrder, frictionOrder);
+        m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, mContacts, mFrictions)
+                                              : SolveIteration<false>(bodies, mContacts, mFrictions);
       if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
         NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
         break;
       }
     }
-    Scatter();
+    ScatterBodies();
     return 0.0f;
   }
 #endif
   return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
       inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount, inInfo,
       inDebugDraw);
+}
+
+btScalar PileSolver::solveGroupCacheFriendlyFinish(btCollisionObject** inBodies, int inBodyCount,
+                                                   const btContactSolverInfo& inInfo) {
+  // btSequentialImpulseConstraintSolver::writeBackContacts, from the compact rows: the impulses the next
+  // step's warm start begins from. Bullet's own rows are empty, so its finish writes back only the bodies.
+  if (mCompact && (inInfo.m_solverMode & SOLVER_USE_WARMSTARTING) != 0) {
+    for (size_t i = 0; i < mContacts.size(); ++i) {
+      mPoints[i].point->m_appliedImpulse = mContacts[i].appliedImpulse;
+      mPoints[i].point->m_appliedImpulseLateral1 = mFrictions[i].appliedImpulse;
+    }
+  }
+  mCompact = false;
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(inBodies, inBodyCount, inInfo);
 }
 
 }  // namespace velmora::bullet

@@ -7,21 +7,24 @@
 namespace velmora::bullet {
 
 struct PileRow;
+struct PilePoint;
 struct PileBody;
 
 /// Bullet's sequential impulse solver with its contact and friction rows set up and solved in SSE2 vector
 /// arithmetic. Debian's Bullet is built without its own SSE paths; these rows give bit for bit the results of
 /// its scalar ones (the same operations in the same order, on four lanes at a time) in fewer instructions.
-/// The iterations run on compact copies of the rows and of the bodies' delta velocities, handed back before
-/// Bullet's finish reads them. Manifolds and iterations with anything but plain contacts (joints, rolling or
-/// anisotropic friction, a contact's own stiffness, a shuffled or interleaved order, two friction directions)
-/// are left to Bullet.
+/// The rows are compact arrays of our own, set up directly; the solver bodies' velocities are copied in for
+/// the iterations and handed back before Bullet's finish reads them. A solve with anything but plain
+/// contacts (joints, rolling or anisotropic friction, a contact's own stiffness, a shuffled or interleaved
+/// order, two friction directions) is left to Bullet whole.
 class PileSolver final : public btSequentialImpulseConstraintSolver {
  public:
   PileSolver();
   ~PileSolver() override;
 
  protected:
+  void convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
+                     const btContactSolverInfo& inInfo) override;
   void convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,
                        const btContactSolverInfo& inInfo) override;
   btScalar solveGroupCacheFriendlyIterations(btCollisionObject** inBodies, int inBodyCount,
@@ -29,22 +32,25 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
                                              btTypedConstraint** inConstraints, int inConstraintCount,
                                              const btContactSolverInfo& inInfo,
                                              btIDebugDraw* inDebugDraw) override;
+  btScalar solveGroupCacheFriendlyFinish(btCollisionObject** inBodies, int inBodyCount,
+                                         const btContactSolverInfo& inInfo) override;
 
  private:
-  /// Whether the iterations meet only plain contact and friction rows, in Bullet's own order.
-  bool PlainIterations(int inConstraintCount, const btContactSolverInfo& inInfo) const;
-  /// Copies the rows and bodies in.
-  void Gather();
-  /// Hands the applied impulses and delta velocities back to Bullet's rows and bodies.
-  void Scatter();
+  /// Whether this solve's contacts are all plain, so that the compact rows serve it.
+  bool Compact(btPersistentManifold** inManifolds, int inManifoldCount,
+               const btContactSolverInfo& inInfo) const;
+  void GatherBodies();
+  /// Hands the velocities the passes moved back to Bullet's solver bodies.
+  void ScatterBodies();
   /// Bullet's record of the iteration the solve ended on.
   void NoteEnd(int inIteration, btCollisionObject** inBodies, int inBodyCount, int inManifoldCount);
 
-  std::vector<PileRow> mContacts;  ///< kept between solves, so that they only ever grow
-  std::vector<PileRow> mFrictions;
+  bool mCompact = false;  ///< this solve runs on the compact rows
+  int mJointCount = 0;    ///< this solve's constraints other than contacts
+  std::vector<PileRow> mContacts;
+  std::vector<PilePoint> mPoints;   ///< one a contact row
+  std::vector<PileRow> mFrictions;  ///< one a contact row, in the same order
   std::vector<PileBody> mBodies;
-  size_t mContactCount = 0;
-  size_t mFrictionCount = 0;
   bool mUnitFactors = false;  ///< every moving body's linear and angular factors are exactly 1
 };
 
