@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace velmora::bullet {
 
@@ -54,9 +56,33 @@ struct PileBody {
   Lanes turn;  ///< m_turnVelocity
 };
 
+/// A solve's rows: a contact row, its point and its friction row for each contact point. The arrays only
+/// grow, and keep what they held past the count, so that setting a row up writes each of its bytes once.
+struct PileRows {
+  std::vector<PileRow> contacts;
+  std::vector<PilePoint> points;
+  std::vector<PileRow> frictions;
+  size_t count = 0;
+
+  std::span<PileRow> Contacts() { return std::span(contacts).first(count); }
+  std::span<PilePoint> Points() { return std::span(points).first(count); }
+  std::span<PileRow> Frictions() { return std::span(frictions).first(count); }
+
+  /// Room for one more contact point; returns its index.
+  size_t Add() {
+    if (count == contacts.size()) {
+      const size_t size = std::max<size_t>(256, 2 * count);
+      contacts.resize(size);
+      points.resize(size);
+      frictions.resize(size);
+    }
+    return count++;
+  }
+};
+
 }  // namespace velmora::bullet
 
-// Builds without SSE2 keep Bullet's scalar rows.
+// Builds without SSE2 leave every solve to Bullet.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -125,12 +151,11 @@ auto Elements(Array& inArray) {
   return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
 }
 
-// The iterations, on the compact rows and bodies. Every row reads and writes the bodies it joins, the next
-// row of the same manifold waits for them: close together, those loads and stores stay in the nearest cache.
+// The split impulse's pass and the iterations, on the compact rows and bodies.
 
 /// Which sides of a row move. The body that never moves (static scenery and frozen pieces share it) keeps
-/// zero delta velocities and its side of a compact row is zeroed, so that its speed along the row comes to
-/// +0, as if it were not taken, and it takes no impulse.
+/// zero velocities and its side of a row is all zeros, so that its speed along the row comes to +0 as in
+/// Bullet's scalar row; like Bullet's, it takes no impulse.
 enum Moving : int { kMovesA = 1, kMovesB = 2 };
 
 /// The speeds of a row's two sides along it, A's in lane 0 and B's in lane 2. The four products side by
@@ -523,8 +548,7 @@ bool Plain(const btPersistentManifold& inManifold) {
 /// The rest of btSequentialImpulseConstraintSolver::convertContact, once the solver bodies exist: a contact
 /// row per point close enough, and its friction along the sliding or else any direction across the normal.
 void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const Setting& inSetting,
-                  btAlignedObjectArray<btSolverBody>& ioBodies, std::vector<PileRow>& ioContacts,
-                  std::vector<PilePoint>& ioPoints, std::vector<PileRow>& ioFrictions) {
+                  btAlignedObjectArray<btSolverBody>& ioBodies, PileRows& ioRows) {
   btSolverBody& bodyA = ioBodies[inIdA];
   btSolverBody& bodyB = ioBodies[inIdB];
   // Two bodies the solver holds fixed have nothing to solve.
@@ -534,14 +558,14 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
   for (int p = 0; p < ioManifold.getNumContacts(); ++p) {
     btManifoldPoint& point = ioManifold.getContactPoint(p);
     if (!(point.getDistance() <= ioManifold.getContactProcessingThreshold())) continue;
-    const int contactIndex = static_cast<int>(ioContacts.size());
-    PileRow& contact = ioContacts.emplace_back();
+    const size_t index = ioRows.Add();
+    PileRow& contact = ioRows.contacts[index];
     const __m128 armA = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnA), a.origin));
     const __m128 armB = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnB), b.origin));
     const __m128 sliding = Xyz(_mm_sub_ps(PointVelocity(a, armA), PointVelocity(b, armB)));
     const __m128 normal = Load(point.m_normalWorldOnB);
     const btScalar closing = Dot(normal, sliding);
-    SetUpContact(contact, ioPoints.emplace_back(), a, b, point, armA, armB, inSetting);
+    SetUpContact(contact, ioRows.points[index], a, b, point, armA, armB, inSetting);
 
     __m128 direction = Xyz(_mm_sub_ps(sliding, _mm_mul_ps(normal, _mm_set1_ps(closing))));
     const btScalar slidingSquared = Dot(direction, direction);
@@ -552,16 +576,13 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
       Store(point.m_lateralFrictionDir1, direction);
       btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
     }
-    PileRow& friction = ioFrictions.emplace_back();
-    friction.frictionIndex = contactIndex;
+    PileRow& friction = ioRows.frictions[index];
+    friction.frictionIndex = static_cast<int>(index);
     SetUpFriction(friction, a, b, point, armA, armB, point.m_lateralFrictionDir1, inSetting);
   }
 }
 
 }  // namespace
-
-PileSolver::PileSolver() = default;
-PileSolver::~PileSolver() = default;
 
 bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount,
                          const btContactSolverInfo& inInfo) const {
@@ -618,6 +639,9 @@ void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBo
 
 namespace velmora::bullet {
 
+PileSolver::PileSolver() : mRows(std::make_unique<PileRows>()) {}
+PileSolver::~PileSolver() = default;
+
 void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
                                const btContactSolverInfo& inInfo) {
   mJointCount = inConstraintCount;
@@ -629,9 +653,7 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
 #if defined(__SSE2__)
   mCompact = Compact(inManifolds, inManifoldCount, inInfo);
   if (mCompact) {
-    mContacts.clear();
-    mPoints.clear();
-    mFrictions.clear();
+    mRows->count = 0;
     const Setting setting = SettingOf(inInfo);
     for (int m = 0; m < inManifoldCount; ++m) {
       btPersistentManifold& manifold = *inManifolds[m];
@@ -640,7 +662,7 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody0()), inInfo.m_timeStep);
       const int b =
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody1()), inInfo.m_timeStep);
-      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, mContacts, mPoints, mFrictions);
+      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, *mRows);
     }
     return;
   }
@@ -658,16 +680,18 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
   if (mCompact) {
     GatherBodies();
     const std::span<PileBody> bodies(mBodies);
+    const std::span<PileRow> contacts = mRows->Contacts();
+    const std::span<PileRow> frictions = mRows->Frictions();
     if (mUnitFactors)
-      PushApart<true>(inInfo, bodies, mContacts, mPoints);
+      PushApart<true>(inInfo, bodies, contacts, mRows->Points());
     else
-      PushApart<false>(inInfo, bodies, mContacts, mPoints);
+      PushApart<false>(inInfo, bodies, contacts, mRows->Points());
     const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
     for (int iteration = 0; iteration < iterations; ++iteration) {
       m_leastSquaresResidual = 0.0f;
       if (iteration < inInfo.m_numIterations)
-        m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, mContacts, mFrictions)
-                                              : SolveIteration<false>(bodies, mContacts, mFrictions);
+        m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
+                                              : SolveIteration<false>(bodies, contacts, frictions);
       if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
         NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
         break;
@@ -687,9 +711,9 @@ btScalar PileSolver::solveGroupCacheFriendlyFinish(btCollisionObject** inBodies,
   // btSequentialImpulseConstraintSolver::writeBackContacts, from the compact rows: the impulses the next
   // step's warm start begins from. Bullet's own rows are empty, so its finish writes back only the bodies.
   if (mCompact && (inInfo.m_solverMode & SOLVER_USE_WARMSTARTING) != 0) {
-    for (size_t i = 0; i < mContacts.size(); ++i) {
-      mPoints[i].point->m_appliedImpulse = mContacts[i].appliedImpulse;
-      mPoints[i].point->m_appliedImpulseLateral1 = mFrictions[i].appliedImpulse;
+    for (size_t i = 0; i < mRows->count; ++i) {
+      mRows->points[i].point->m_appliedImpulse = mRows->contacts[i].appliedImpulse;
+      mRows->points[i].point->m_appliedImpulseLateral1 = mRows->frictions[i].appliedImpulse;
     }
   }
   mCompact = false;

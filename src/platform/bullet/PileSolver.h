@@ -2,12 +2,12 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <memory>
 #include <vector>
 
 namespace velmora::bullet {
 
-struct PileRow;
-struct PilePoint;
+struct PileRows;
 struct PileBody;
 
 /// Bullet's sequential impulse solver with its contact and friction rows set up and solved in SSE2 vector
@@ -47,9 +47,7 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
 
   bool mCompact = false;  ///< this solve runs on the compact rows
   int mJointCount = 0;    ///< this solve's constraints other than contacts
-  std::vector<PileRow> mContacts;
-  std::vector<PilePoint> mPoints;   ///< one a contact row
-  std::vector<PileRow> mFrictions;  ///< one a contact row, in the same order
+  std::unique_ptr<PileRows> mRows;
   std::vector<PileBody> mBodies;
   bool mUnitFactors = false;  ///< every moving body's linear and angular factors are exactly 1
 };
