@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -255,9 +254,10 @@ btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioConta
   return residual;
 }
 
-/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts: what
-/// the velocity iterations leave of penetrations deeper than the split threshold is pushed out by moving
-/// the bodies, not by speeding them up.
+/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts:
+/// penetrations deeper than the split threshold are pushed out through the bodies' push and turn velocities,
+/// which move them without speeding them up. It runs before the velocity iterations and touches nothing
+/// they read.
 template <bool kUnitFactors>
 void PushApart(const btContactSolverInfo& inInfo, std::span<PileBody> ioBodies,
                std::span<const PileRow> inContacts, std::span<PilePoint> ioPoints) {
@@ -267,7 +267,7 @@ void PushApart(const btContactSolverInfo& inInfo, std::span<PileBody> ioBodies,
     for (size_t i = 0; i < inContacts.size(); ++i) {
       const PileRow& row = inContacts[i];
       PilePoint& point = ioPoints[i];
-      // Bullet's row returns its nothing done through the same scale as a change.
+      // Bullet's row with no penetration to push out still returns 0 times 1 / jacDiagABInv.
       btScalar change = static_cast<btScalar>(0.0f * row.impulsePerDelta);
       if (point.rhsPenetration != 0.0f)
         change = Resolve<kUnitFactors, false, kPush>(ioBodies, row, point.rhsPenetration,
