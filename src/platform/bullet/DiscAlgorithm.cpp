@@ -20,8 +20,11 @@ namespace {
 
 /// Contacts are kept this far apart (speculatively) so a falling coin is caught before it sinks in.
 constexpr btScalar kContactReach = 0.02f;
-/// How far (units, and radians) a pair's relative pose may drift before its contact is measured again.
-constexpr btScalar kSamePose = 0.002f;
+/// How far (units, and radians) a pair's relative pose may drift before its contact is measured again. Kept
+/// points ride on both bodies and are dropped once they drift apart by the reach; at half of it they stay. In
+/// a pushed heap most touching pairs creep by 0.002 to 0.005 a step, and only a fifth of them need measuring
+/// again; at the whole reach, kept points were lost and coins sank into the floor.
+constexpr btScalar kSamePose = 0.5f * kContactReach;
 /// Bodies turning faster than this (rad/s) have their contacts measured every step.
 constexpr btScalar kCalmSpin = 1.0f;
 /// A new point takes over the solver's impulses of an old one this close, so the pile does not restart
