@@ -50,7 +50,24 @@ struct Heap {
     world.stepSimulation(kStep, 0, kStep);
   }
 
-  std::vector<btScalar> State() const { return PosesAndVelocities(pieces); }
+  /// Every piece's pose and velocities and every contact's impulses, as bits.
+  std::vector<btScalar> State() const {
+    std::vector<btScalar> state = PosesAndVelocities(pieces);
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+      const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+      for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        state.insert(state.end(), {point.m_appliedImpulse, point.m_appliedImpulseLateral1});
+      }
+    }
+    return state;
+  }
+
+  /// How many iterations the step's last solve took before its residual ended it, or all of them.
+  int IterationsUsed() const {
+    return static_cast<const btSequentialImpulseConstraintSolver&>(*solver)
+        .m_analyticsData.m_numIterationsUsed;
+  }
 
   btBoxShape floorShape{btVector3(10.0f, 0.5f, 10.0f)};
   btBoxShape pusherShape{btVector3(0.4f, 0.4f, 2.0f)};
@@ -89,6 +106,16 @@ const Case kCases[] = {
            info.m_erp2 = 0.4f;
            info.m_warmstartingFactor = 0.7f;
          }},
+    {.name = "linear and angular factors on some pieces",
+     .prepare =
+         [](Heap& ioHeap) {
+           for (int i = 3; i < kPieces; i += 4) {
+             ioHeap.pieces[i]->setLinearFactor({1.0f, 0.5f, 1.0f});
+             ioHeap.pieces[i]->setAngularFactor({0.25f, 1.0f, 0.0f});
+           }
+         }},
+    {.name = "iterations ended early by the residual",
+     .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f; }},
     {.name = "two friction directions (Bullet's)",
      .prepare =
          [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS; }},
@@ -131,6 +158,7 @@ TEST_P(PileSolverTest, MovesThePiecesAsBulletDoesBitForBit) {
     ours.Step(step);
     bullets.Step(step);
     ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
+    ASSERT_EQ(bullets.IterationsUsed(), ours.IterationsUsed()) << "the last solve of step " << step;
   }
   // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
   int touching = 0;

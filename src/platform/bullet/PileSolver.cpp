@@ -5,9 +5,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
+#include <vector>
 
-// Builds without SSE2 (the browser's) keep Bullet's scalar rows.
+namespace velmora::bullet {
+
+/// Four lanes on a 16-byte boundary, loaded and stored whole.
+struct alignas(16) Lanes {
+  float lane[4];
+};
+
+/// A contact or friction row as the solver's passes read it, 144 bytes against Bullet's 160.
+struct PileRow {
+  Lanes normalA;           ///< m_contactNormal1
+  Lanes torqueA;           ///< m_relpos1CrossNormal
+  Lanes angularA;          ///< m_angularComponentA
+  Lanes normalB;           ///< m_contactNormal2
+  Lanes torqueB;           ///< m_relpos2CrossNormal
+  Lanes angularB;          ///< m_angularComponentB
+  double impulsePerDelta;  ///< 1 / m_jacDiagABInv, in double as the residual takes it
+  float rhs;
+  float cfm;
+  float jacDiagABInv;
+  float appliedImpulse;
+  float limit;        ///< a contact's lower limit; a friction row's coefficient, which scales its limits
+  int frictionIndex;  ///< a friction row's contact
+  int bodyA;
+  int bodyB;
+  int moving;  ///< which of the two move, as Moving's bits
+};
+
+/// What only the split impulse's pass and the write-back read of a contact row.
+struct PilePoint {
+  btManifoldPoint* point;  ///< where its impulses are kept for the next step's warm start
+  float rhsPenetration;
+  float appliedPushImpulse;
+};
+
+/// A solver body as the passes read it: what the iterations read first, the split impulse's velocities
+/// last.
+struct PileBody {
+  Lanes linear;   ///< m_deltaLinearVelocity
+  Lanes angular;  ///< m_deltaAngularVelocity
+  Lanes invMass;
+  Lanes linearFactor;
+  Lanes angularFactor;
+  Lanes push;  ///< m_pushVelocity
+  Lanes turn;  ///< m_turnVelocity
+};
+
+/// A solve's rows: a contact row, its point and its friction row for each contact point. The arrays only
+/// grow, and keep what they held past the count, so that setting a row up writes each of its bytes once.
+struct PileRows {
+  std::vector<PileRow> contacts;
+  std::vector<PilePoint> points;
+  std::vector<PileRow> frictions;
+  size_t count = 0;
+
+  std::span<PileRow> Contacts() { return std::span(contacts).first(count); }
+  std::span<PilePoint> Points() { return std::span(points).first(count); }
+  std::span<PileRow> Frictions() { return std::span(frictions).first(count); }
+
+  /// Room for one more contact point; returns its index.
+  size_t Add() {
+    if (count == contacts.size()) {
+      const size_t size = std::max<size_t>(256, 2 * count);
+      contacts.resize(size);
+      points.resize(size);
+      frictions.resize(size);
+    }
+    return count++;
+  }
+};
+
+}  // namespace velmora::bullet
+
+// Builds without SSE2 leave every solve to Bullet.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -24,6 +98,14 @@ void Store(btVector3& outVector, __m128 inValue) {
   _mm_storeu_ps(outVector.m_floats, inValue);
 }
 
+__m128 Load(const Lanes& inLanes) {
+  return _mm_load_ps(inLanes.lane);
+}
+
+void Store(Lanes& outLanes, __m128 inValue) {
+  _mm_store_ps(outLanes.lane, inValue);
+}
+
 /// x*x' + y*y' + z*z', summed left to right as btVector3::dot does.
 float Dot(__m128 inA, __m128 inB) {
   const __m128 product = _mm_mul_ps(inA, inB);
@@ -31,65 +113,33 @@ float Dot(__m128 inA, __m128 inB) {
   return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(product, product, _MM_SHUFFLE(2, 2, 2, 2))));
 }
 
-float Dot(const btVector3& inA, const btVector3& inB) {
-  return Dot(Load(inA), Load(inB));
+/// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular
+/// factor). A product with a factor of exactly 1 is the other operand, bit for bit, so unit factors are
+/// not multiplied by.
+template <bool kUnitFactors>
+[[gnu::always_inline]] inline void AddImpulse(__m128& ioLinear, __m128& ioAngular, __m128 inLinear,
+                                              __m128 inAngular, __m128 inLinearFactor, __m128 inAngularFactor,
+                                              float inImpulse) {
+  const __m128 impulse = _mm_set1_ps(inImpulse);
+  __m128 linear = _mm_mul_ps(inLinear, impulse);
+  __m128 spin = impulse;
+  if constexpr (!kUnitFactors) {
+    linear = _mm_mul_ps(linear, inLinearFactor);
+    spin = _mm_mul_ps(impulse, inAngularFactor);
+  }
+  ioLinear = _mm_add_ps(ioLinear, linear);
+  ioAngular = _mm_add_ps(ioAngular, _mm_mul_ps(inAngular, spin));
 }
 
-/// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular
-/// factor); a fixed body (no original body) takes nothing.
+/// The warm start's impulse on Bullet's own solver body; a fixed body (no original body) takes nothing.
 void ApplyImpulse(btSolverBody& ioBody, __m128 inNormal, __m128 inAngular, float inImpulse) {
   if (ioBody.m_originalBody == nullptr) return;
-  const __m128 impulse = _mm_set1_ps(inImpulse);
-  const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(inNormal, Load(ioBody.m_invMass)), impulse),
-                                   Load(ioBody.m_linearFactor));
-  Store(ioBody.m_deltaLinearVelocity, _mm_add_ps(Load(ioBody.m_deltaLinearVelocity), linear));
-  const __m128 angular = _mm_mul_ps(inAngular, _mm_mul_ps(impulse, Load(ioBody.m_angularFactor)));
-  Store(ioBody.m_deltaAngularVelocity, _mm_add_ps(Load(ioBody.m_deltaAngularVelocity), angular));
-}
-
-void ApplyImpulse(btSolverBody& ioBody, const btVector3& inNormal, const btVector3& inAngular,
-                  float inImpulse) {
-  ApplyImpulse(ioBody, Load(inNormal), Load(inAngular), inImpulse);
-}
-
-/// How fast the row's side of a body moves along it. The fixed body (static scenery and frozen pieces) never
-/// moves and its side of a row is all zeros, so its dot products come to +0 without being taken.
-float SideSpeed(const btSolverBody& inBody, const btVector3& inNormal, const btVector3& inTorque) {
-  if (inBody.m_originalBody == nullptr) return 0.0f;
-  return Dot(inNormal, inBody.m_deltaLinearVelocity) + Dot(inTorque, inBody.m_deltaAngularVelocity);
-}
-
-/// The impulse the row asks for before it is clamped, as Bullet's scalar row computes it.
-float Unclamped(const btSolverBody& inA, const btSolverBody& inB, const btSolverConstraint& inRow) {
-  float delta = inRow.m_rhs - btScalar(inRow.m_appliedImpulse) * inRow.m_cfm;
-  const float velocityA = SideSpeed(inA, inRow.m_contactNormal1, inRow.m_relpos1CrossNormal);
-  const float velocityB = SideSpeed(inB, inRow.m_contactNormal2, inRow.m_relpos2CrossNormal);
-  delta -= velocityA * inRow.m_jacDiagABInv;
-  delta -= velocityB * inRow.m_jacDiagABInv;
-  return delta;
-}
-
-btScalar Finish(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint& inRow, float inDelta) {
-  ApplyImpulse(ioA, inRow.m_contactNormal1, inRow.m_angularComponentA, inDelta);
-  ApplyImpulse(ioB, inRow.m_contactNormal2, inRow.m_angularComponentB, inDelta);
-  return static_cast<btScalar>(inDelta * (1. / inRow.m_jacDiagABInv));
-}
-
-/// A row clamped to its limits: contacts have only a lower one (they push, never pull), friction both.
-template <bool kUpperLimit>
-btScalar SolveRow(btSolverBody& ioA, btSolverBody& ioB, const btSolverConstraint& inRow) {
-  float delta = Unclamped(ioA, ioB, inRow);
-  const float sum = btScalar(inRow.m_appliedImpulse) + delta;
-  if (sum < inRow.m_lowerLimit) {
-    delta = inRow.m_lowerLimit - inRow.m_appliedImpulse;
-    inRow.m_appliedImpulse = inRow.m_lowerLimit;
-  } else if (kUpperLimit && sum > inRow.m_upperLimit) {
-    delta = inRow.m_upperLimit - inRow.m_appliedImpulse;
-    inRow.m_appliedImpulse = inRow.m_upperLimit;
-  } else {
-    inRow.m_appliedImpulse = sum;
-  }
-  return Finish(ioA, ioB, inRow, delta);
+  __m128 linear = Load(ioBody.m_deltaLinearVelocity);
+  __m128 angular = Load(ioBody.m_deltaAngularVelocity);
+  AddImpulse<false>(linear, angular, _mm_mul_ps(inNormal, Load(ioBody.m_invMass)), inAngular,
+                    Load(ioBody.m_linearFactor), Load(ioBody.m_angularFactor), inImpulse);
+  Store(ioBody.m_deltaLinearVelocity, linear);
+  Store(ioBody.m_deltaAngularVelocity, angular);
 }
 
 /// The array's elements as a span: read through it, the loops below need not reload the array's size and
@@ -100,29 +150,136 @@ auto Elements(Array& inArray) {
   return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
 }
 
+// The split impulse's pass and the iterations, on the compact rows and bodies.
+
+/// Which sides of a row move. The body that never moves (static scenery and frozen pieces share it) keeps
+/// zero velocities and its side of a row is all zeros, so that its speed along the row comes to +0 as in
+/// Bullet's scalar row; like Bullet's, it takes no impulse.
+enum Moving : int { kMovesA = 1, kMovesB = 2 };
+
+/// The speeds of a row's two sides along it, A's in lane 0 and B's in lane 2. The four products side by
+/// side: each dot product sums x + y, then z, as btVector3::dot does, and each side adds its angular part to
+/// its linear one.
+[[gnu::always_inline]] inline __m128 SideSpeeds(__m128 inLinearA, __m128 inAngularA, __m128 inLinearB,
+                                                __m128 inAngularB, const PileRow& inRow) {
+  const __m128 linearA = _mm_mul_ps(Load(inRow.normalA), inLinearA);
+  const __m128 angularA = _mm_mul_ps(Load(inRow.torqueA), inAngularA);
+  const __m128 linearB = _mm_mul_ps(Load(inRow.normalB), inLinearB);
+  const __m128 angularB = _mm_mul_ps(Load(inRow.torqueB), inAngularB);
+  const __m128 xyA = _mm_unpacklo_ps(linearA, angularA);
+  const __m128 xyB = _mm_unpacklo_ps(linearB, angularB);
+  const __m128 x = _mm_movelh_ps(xyA, xyB);
+  const __m128 y = _mm_movehl_ps(xyB, xyA);
+  const __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(linearA, angularA), _mm_unpackhi_ps(linearB, angularB));
+  const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
+  return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// The velocities a pass moves: the iterations the delta velocities, the split impulse push and turn.
+struct Motion {
+  Lanes PileBody::*linear;
+  Lanes PileBody::*angular;
+};
+
+constexpr Motion kDelta{&PileBody::linear, &PileBody::angular};
+constexpr Motion kPush{&PileBody::push, &PileBody::turn};
+
+template <bool kUnitFactors, Motion kMotion>
+[[gnu::always_inline]] inline void ApplyImpulse(PileBody& ioBody, const Lanes& inNormal,
+                                                const Lanes& inAngular, float inImpulse) {
+  __m128 linear = Load(ioBody.*kMotion.linear);
+  __m128 angular = Load(ioBody.*kMotion.angular);
+  AddImpulse<kUnitFactors>(linear, angular, _mm_mul_ps(Load(inNormal), Load(ioBody.invMass)), Load(inAngular),
+                           Load(ioBody.linearFactor), Load(ioBody.angularFactor), inImpulse);
+  Store(ioBody.*kMotion.linear, linear);
+  Store(ioBody.*kMotion.angular, angular);
+}
+
+/// One row, clamped to its limits as Bullet's scalar rows do: contacts and their split impulse have only a
+/// lower one (they push, never pull), friction both. Returns the change of impulse the residual is measured
+/// on.
+template <bool kUnitFactors, bool kUpperLimit, Motion kMotion>
+[[gnu::always_inline]] inline btScalar Resolve(std::span<PileBody> ioBodies, const PileRow& inRow,
+                                               float inRhs, float& ioApplied, float inLower, float inUpper) {
+  PileBody& a = ioBodies[inRow.bodyA];
+  PileBody& b = ioBodies[inRow.bodyB];
+  const float jacobian = inRow.jacDiagABInv;
+  const float applied = ioApplied;
+  float delta = inRhs - applied * inRow.cfm;
+  const __m128 speeds = SideSpeeds(Load(a.*kMotion.linear), Load(a.*kMotion.angular), Load(b.*kMotion.linear),
+                                   Load(b.*kMotion.angular), inRow);
+  delta -= _mm_cvtss_f32(speeds) * jacobian;
+  delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * jacobian;
+  const float sum = applied + delta;
+  if (sum < inLower) {
+    delta = inLower - applied;
+    ioApplied = inLower;
+  } else if (kUpperLimit && sum > inUpper) {
+    delta = inUpper - applied;
+    ioApplied = inUpper;
+  } else {
+    ioApplied = sum;
+  }
+  if ((inRow.moving & kMovesA) != 0)
+    ApplyImpulse<kUnitFactors, kMotion>(a, inRow.normalA, inRow.angularA, delta);
+  if ((inRow.moving & kMovesB) != 0)
+    ApplyImpulse<kUnitFactors, kMotion>(b, inRow.normalB, inRow.angularB, delta);
+  return static_cast<btScalar>(delta * inRow.impulsePerDelta);
+}
+
+/// btMax, which keeps a NaN that comes second, as the residual Bullet's loops end on does.
+btScalar Larger(btScalar inA, btScalar inB) {
+  return inA > inB ? inA : inB;
+}
+
 /// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
 /// contact's impulse, as Bullet orders them.
-btScalar SolveContacts(int inIteration, const btContactSolverInfo& inInfo, std::span<btSolverBody> ioBodies,
-                       std::span<btSolverConstraint> ioContacts, std::span<btSolverConstraint> ioFrictions,
-                       std::span<const int> inContactOrder, std::span<const int> inFrictionOrder) {
+template <bool kUnitFactors>
+btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioContacts,
+                        std::span<PileRow> ioFrictions) {
   btScalar residual = 0.0f;
-  if (inIteration >= inInfo.m_numIterations) return residual;
-  for (const int index : inContactOrder.first(ioContacts.size())) {
-    const btSolverConstraint& row = ioContacts[index];
+  for (PileRow& row : ioContacts) {
     const btScalar change =
-        SolveRow<false>(ioBodies[row.m_solverBodyIdA], ioBodies[row.m_solverBodyIdB], row);
-    residual = std::max(residual, change * change);
+        Resolve<kUnitFactors, false, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, row.limit, 0.0f);
+    residual = Larger(residual, change * change);
   }
-  for (const int index : inFrictionOrder.first(ioFrictions.size())) {
-    btSolverConstraint& row = ioFrictions[index];
-    const btScalar pressed = ioContacts[row.m_frictionIndex].m_appliedImpulse;
+  for (PileRow& row : ioFrictions) {
+    const btScalar pressed = ioContacts[row.frictionIndex].appliedImpulse;
     if (pressed <= 0.0f) continue;
-    row.m_lowerLimit = -(row.m_friction * pressed);
-    row.m_upperLimit = row.m_friction * pressed;
-    const btScalar change = SolveRow<true>(ioBodies[row.m_solverBodyIdA], ioBodies[row.m_solverBodyIdB], row);
-    residual = std::max(residual, change * change);
+    const btScalar bound = row.limit * pressed;
+    const btScalar change =
+        Resolve<kUnitFactors, true, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, -bound, bound);
+    residual = Larger(residual, change * change);
   }
   return residual;
+}
+
+/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts:
+/// penetrations deeper than the split threshold are pushed out through the bodies' push and turn velocities,
+/// which move them without speeding them up. It runs before the velocity iterations and touches nothing
+/// they read.
+template <bool kUnitFactors>
+void PushApart(const btContactSolverInfo& inInfo, std::span<PileBody> ioBodies,
+               std::span<const PileRow> inContacts, std::span<PilePoint> ioPoints) {
+  if (inInfo.m_splitImpulse == 0) return;
+  for (int iteration = 0; iteration < inInfo.m_numIterations; ++iteration) {
+    btScalar residual = 0.0f;
+    for (size_t i = 0; i < inContacts.size(); ++i) {
+      const PileRow& row = inContacts[i];
+      PilePoint& point = ioPoints[i];
+      // Bullet's row with no penetration to push out still returns 0 times 1 / jacDiagABInv.
+      btScalar change = static_cast<btScalar>(0.0f * row.impulsePerDelta);
+      if (point.rhsPenetration != 0.0f)
+        change = Resolve<kUnitFactors, false, kPush>(ioBodies, row, point.rhsPenetration,
+                                                     point.appliedPushImpulse, row.limit, 0.0f);
+      residual = Larger(residual, change * change);
+    }
+    if (residual <= inInfo.m_leastSquaresResidualThreshold || iteration >= inInfo.m_numIterations - 1) break;
+  }
+}
+
+bool IsOne(const btVector3& inFactor) {
+  return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
 }
 
 // The set-up of a manifold's rows, as btSequentialImpulseConstraintSolver::convertContact,
@@ -270,44 +427,54 @@ struct Terms {
   return terms;
 }
 
-void StoreTerms(btSolverConstraint& outRow, const Terms& inA, const Terms& inB) {
-  Store(outRow.m_contactNormal1, inA.normal);
-  Store(outRow.m_relpos1CrossNormal, inA.torque);
-  Store(outRow.m_angularComponentA, inA.angular);
-  Store(outRow.m_contactNormal2, inB.normal);
-  Store(outRow.m_relpos2CrossNormal, inB.torque);
-  Store(outRow.m_angularComponentB, inB.angular);
+/// The row's bodies and its terms for them; the fixed body's side is all zeros.
+void StoreTerms(PileRow& outRow, const Side& inA, const Side& inB, const Terms& inTermsA,
+                const Terms& inTermsB) {
+  outRow.bodyA = inA.id;
+  outRow.bodyB = inB.id;
+  outRow.moving = (inA.rigid != nullptr ? kMovesA : 0) | (inB.rigid != nullptr ? kMovesB : 0);
+  Store(outRow.normalA, inTermsA.normal);
+  Store(outRow.torqueA, inTermsA.torque);
+  Store(outRow.angularA, inTermsA.angular);
+  Store(outRow.normalB, inTermsB.normal);
+  Store(outRow.torqueB, inTermsB.torque);
+  Store(outRow.angularB, inTermsB.angular);
+}
+
+void SetJacobian(PileRow& outRow, btScalar inJacDiagABInv) {
+  outRow.jacDiagABInv = inJacDiagABInv;
+  outRow.impulsePerDelta = 1. / inJacDiagABInv;
 }
 
 /// btSequentialImpulseConstraintSolver::setupContactConstraint, warm start included.
-void SetUpContact(btSolverConstraint& outRow, const Side& inA, const Side& inB,
-                  const btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const Setting& inSetting) {
+void SetUpContact(PileRow& outRow, PilePoint& outPoint, const Side& inA, const Side& inB,
+                  btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const Setting& inSetting) {
   const __m128 normal = Load(inPoint.m_normalWorldOnB);
   const __m128 torqueA = Cross(inArmA, normal);
   const __m128 torqueB = Cross(inArmB, normal);
   const Terms a = TermsOf(inA, normal, torqueA, torqueA, inArmA, normal, false);
   const Terms b = TermsOf(inB, Negate(normal), Negate(torqueB), Negate(torqueB), inArmB, normal, true);
-  outRow.m_jacDiagABInv = inSetting.relaxation / (a.denominator + b.denominator + inSetting.cfm);
-  StoreTerms(outRow, a, b);
+  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator + inSetting.cfm));
+  StoreTerms(outRow, inA, inB, a, b);
+  outPoint.point = &inPoint;
 
   const btScalar penetration = inPoint.getDistance() + inSetting.slop;
   const __m128 closing = _mm_sub_ps(RigidPointVelocity(inA, inArmA), RigidPointVelocity(inB, inArmB));
   const btScalar closingSpeed = Dot(normal, Xyz(closing));
-  outRow.m_friction = inPoint.m_combinedFriction;
   btScalar restitution = 0.0f;
   if (!(std::abs(closingSpeed) < inSetting.restitutionThreshold))
     restitution = inPoint.m_combinedRestitution * -closingSpeed;
   if (restitution <= btScalar(0.)) restitution = 0.0f;
 
   if (inSetting.warmStart) {
-    outRow.m_appliedImpulse = inPoint.m_appliedImpulse * inSetting.warmStartFactor;
-    if (inA.rigid != nullptr) ApplyImpulse(*inA.body, a.normal, a.angular, outRow.m_appliedImpulse);
+    outRow.appliedImpulse = inPoint.m_appliedImpulse * inSetting.warmStartFactor;
+    if (inA.rigid != nullptr) ApplyImpulse(*inA.body, a.normal, a.angular, outRow.appliedImpulse);
     if (inB.rigid != nullptr)
-      ApplyImpulse(*inB.body, Negate(b.normal), Negate(b.angular), -btScalar(outRow.m_appliedImpulse));
+      ApplyImpulse(*inB.body, Negate(b.normal), Negate(b.angular), -btScalar(outRow.appliedImpulse));
   } else {
-    outRow.m_appliedImpulse = 0.0f;
+    outRow.appliedImpulse = 0.0f;
   }
-  outRow.m_appliedPushImpulse = 0.0f;
+  outPoint.appliedPushImpulse = 0.0f;
 
   const btScalar speedA = Dot(a.normal, inA.pushed) + Dot(a.torque, inA.twisted);
   const btScalar speedB = Dot(b.normal, inB.pushed) + Dot(b.torque, inB.twisted);
@@ -320,30 +487,24 @@ void SetUpContact(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   } else {
     positionalError = -penetration * inSetting.erp * inSetting.invTimeStep;
   }
-  const btScalar penetrationImpulse = positionalError * outRow.m_jacDiagABInv;
-  const btScalar velocityImpulse = velocityError * outRow.m_jacDiagABInv;
+  const btScalar penetrationImpulse = positionalError * outRow.jacDiagABInv;
+  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
   if (!inSetting.splitImpulse || penetration > inSetting.splitThreshold) {
-    outRow.m_rhs = penetrationImpulse + velocityImpulse;
-    outRow.m_rhsPenetration = 0.0f;
+    outRow.rhs = penetrationImpulse + velocityImpulse;
+    outPoint.rhsPenetration = 0.0f;
   } else {
-    outRow.m_rhs = velocityImpulse;
-    outRow.m_rhsPenetration = penetrationImpulse;
+    outRow.rhs = velocityImpulse;
+    outPoint.rhsPenetration = penetrationImpulse;
   }
-  outRow.m_cfm = inSetting.cfm * outRow.m_jacDiagABInv;
-  outRow.m_lowerLimit = 0;
-  outRow.m_upperLimit = 1e10f;
+  outRow.cfm = inSetting.cfm * outRow.jacDiagABInv;
+  outRow.limit = 0;
 }
 
 /// btSequentialImpulseConstraintSolver::setupFrictionConstraint without a target speed, slip or anchor.
-void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
-                   const btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const btVector3& inDirection,
-                   const Setting& inSetting) {
-  outRow.m_solverBodyIdA = inA.id;
-  outRow.m_solverBodyIdB = inB.id;
-  outRow.m_friction = inPoint.m_combinedFriction;
-  outRow.m_originalContactPoint = nullptr;
-  outRow.m_appliedImpulse = 0.0f;
-  outRow.m_appliedPushImpulse = 0.0f;
+void SetUpFriction(PileRow& outRow, const Side& inA, const Side& inB, const btManifoldPoint& inPoint,
+                   __m128 inArmA, __m128 inArmB, const btVector3& inDirection, const Setting& inSetting) {
+  outRow.limit = inPoint.m_combinedFriction;
+  outRow.appliedImpulse = 0.0f;
 
   const __m128 direction = Load(inDirection);
   const __m128 opposite = Negate(direction);
@@ -351,8 +512,8 @@ void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   const __m128 torqueB = Cross(inArmB, opposite);
   const Terms a = TermsOf(inA, direction, torqueA, torqueA, inArmA, direction, false);
   const Terms b = TermsOf(inB, opposite, torqueB, torqueB, inArmB, direction, true);
-  StoreTerms(outRow, a, b);
-  outRow.m_jacDiagABInv = inSetting.relaxation / (a.denominator + b.denominator);
+  StoreTerms(outRow, inA, inB, a, b);
+  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator));
 
   const __m128 velocityA = inA.rigid != nullptr ? inA.pushed : _mm_setzero_ps();
   const __m128 spinA = inA.rigid != nullptr ? Load(inA.body->m_angularVelocity) : _mm_setzero_ps();
@@ -361,13 +522,10 @@ void SetUpFriction(btSolverConstraint& outRow, const Side& inA, const Side& inB,
   const btScalar speed =
       (Dot(a.normal, velocityA) + Dot(a.torque, spinA)) + (Dot(b.normal, velocityB) + Dot(b.torque, spinB));
   const btScalar velocityError = btScalar(0.) - speed;
-  const btScalar velocityImpulse = velocityError * outRow.m_jacDiagABInv;
+  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
   const btScalar penetrationImpulse = btScalar(0);
-  outRow.m_rhs = penetrationImpulse + velocityImpulse;
-  outRow.m_rhsPenetration = 0.0f;
-  outRow.m_cfm = 0.0f;
-  outRow.m_lowerLimit = -outRow.m_friction;
-  outRow.m_upperLimit = outRow.m_friction;
+  outRow.rhs = penetrationImpulse + velocityImpulse;
+  outRow.cfm = 0.0f;
 }
 
 /// Whether Bullet's set-up of the manifold does nothing the plain rows leave out.
@@ -390,8 +548,7 @@ bool Plain(const btPersistentManifold& inManifold) {
 /// The rest of btSequentialImpulseConstraintSolver::convertContact, once the solver bodies exist: a contact
 /// row per point close enough, and its friction along the sliding or else any direction across the normal.
 void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const Setting& inSetting,
-                  btAlignedObjectArray<btSolverBody>& ioBodies, btConstraintArray& ioContacts,
-                  btConstraintArray& ioFrictions) {
+                  btAlignedObjectArray<btSolverBody>& ioBodies, PileRows& ioRows) {
   btSolverBody& bodyA = ioBodies[inIdA];
   btSolverBody& bodyB = ioBodies[inIdB];
   // Two bodies the solver holds fixed have nothing to solve.
@@ -401,18 +558,14 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
   for (int p = 0; p < ioManifold.getNumContacts(); ++p) {
     btManifoldPoint& point = ioManifold.getContactPoint(p);
     if (!(point.getDistance() <= ioManifold.getContactProcessingThreshold())) continue;
-    const int contactIndex = ioContacts.size();
-    btSolverConstraint& contact = ioContacts.expandNonInitializing();
-    contact.m_solverBodyIdA = inIdA;
-    contact.m_solverBodyIdB = inIdB;
-    contact.m_originalContactPoint = &point;
+    const size_t index = ioRows.Add();
+    PileRow& contact = ioRows.contacts[index];
     const __m128 armA = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnA), a.origin));
     const __m128 armB = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnB), b.origin));
     const __m128 sliding = Xyz(_mm_sub_ps(PointVelocity(a, armA), PointVelocity(b, armB)));
     const __m128 normal = Load(point.m_normalWorldOnB);
     const btScalar closing = Dot(normal, sliding);
-    SetUpContact(contact, a, b, point, armA, armB, inSetting);
-    contact.m_frictionIndex = ioFrictions.size();
+    SetUpContact(contact, ioRows.points[index], a, b, point, armA, armB, inSetting);
 
     __m128 direction = Xyz(_mm_sub_ps(sliding, _mm_mul_ps(normal, _mm_set1_ps(closing))));
     const btScalar slidingSquared = Dot(direction, direction);
@@ -423,39 +576,93 @@ void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const 
       Store(point.m_lateralFrictionDir1, direction);
       btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
     }
-    btSolverConstraint& friction = ioFrictions.expandNonInitializing();
-    friction.m_frictionIndex = contactIndex;
+    PileRow& friction = ioRows.frictions[index];
+    friction.frictionIndex = static_cast<int>(index);
     SetUpFriction(friction, a, b, point, armA, armB, point.m_lateralFrictionDir1, inSetting);
   }
 }
 
 }  // namespace
 
+bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount,
+                         const btContactSolverInfo& inInfo) const {
+  constexpr int kOtherModes = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
+                              SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION | SOLVER_RANDMIZE_ORDER |
+                              SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if ((inInfo.m_solverMode & kOtherModes) != 0 || mJointCount != 0) return false;
+  return std::all_of(inManifolds, inManifolds + inManifoldCount,
+                     [](const btPersistentManifold* inManifold) { return Plain(*inManifold); });
+}
+
+void PileSolver::GatherBodies() {
+  const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
+  mBodies.resize(bodies.size());
+  mUnitFactors = true;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const btSolverBody& body = bodies[i];
+    PileBody& compact = mBodies[i];
+    Store(compact.linear, Load(body.m_deltaLinearVelocity));
+    Store(compact.angular, Load(body.m_deltaAngularVelocity));
+    Store(compact.invMass, Load(body.m_invMass));
+    Store(compact.linearFactor, Load(body.m_linearFactor));
+    Store(compact.angularFactor, Load(body.m_angularFactor));
+    Store(compact.push, Load(body.m_pushVelocity));
+    Store(compact.turn, Load(body.m_turnVelocity));
+    if (body.m_originalBody != nullptr && !(IsOne(body.m_linearFactor) && IsOne(body.m_angularFactor)))
+      mUnitFactors = false;
+  }
+}
+
+void PileSolver::ScatterBodies() {
+  const std::span<btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (bodies[i].m_originalBody == nullptr) continue;
+    Store(bodies[i].m_deltaLinearVelocity, Load(mBodies[i].linear));
+    Store(bodies[i].m_deltaAngularVelocity, Load(mBodies[i].angular));
+    Store(bodies[i].m_pushVelocity, Load(mBodies[i].push));
+    Store(bodies[i].m_turnVelocity, Load(mBodies[i].turn));
+  }
+}
+
+void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBodyCount,
+                         int inManifoldCount) {
+  m_analyticsData.m_numSolverCalls++;
+  m_analyticsData.m_numIterationsUsed = inIteration + 1;
+  m_analyticsData.m_islandId = inBodyCount > 0 ? inBodies[0]->getCompanionId() : -2;
+  m_analyticsData.m_numBodies = inBodyCount;
+  m_analyticsData.m_numContactManifolds = inManifoldCount;
+  m_analyticsData.m_remainingLeastSquaresResidual = m_leastSquaresResidual;
+}
+
 }  // namespace velmora::bullet
 #endif
 
 namespace velmora::bullet {
 
+PileSolver::PileSolver() : mRows(std::make_unique<PileRows>()) {}
+PileSolver::~PileSolver() = default;
+
+void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
+                               const btContactSolverInfo& inInfo) {
+  mJointCount = inConstraintCount;
+  btSequentialImpulseConstraintSolver::convertJoints(inConstraints, inConstraintCount, inInfo);
+}
+
 void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,
                                  const btContactSolverInfo& inInfo) {
 #if defined(__SSE2__)
-  constexpr int kOtherFriction = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
-                                 SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
-  if ((inInfo.m_solverMode & kOtherFriction) == 0) {
+  mCompact = Compact(inManifolds, inManifoldCount, inInfo);
+  if (mCompact) {
+    mRows->count = 0;
     const Setting setting = SettingOf(inInfo);
     for (int m = 0; m < inManifoldCount; ++m) {
       btPersistentManifold& manifold = *inManifolds[m];
-      if (!Plain(manifold)) {
-        convertContact(&manifold, inInfo);
-        continue;
-      }
       // Bullet's order of making solver bodies, so that theirs and these rows agree.
       const int a =
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody0()), inInfo.m_timeStep);
       const int b =
           getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody1()), inInfo.m_timeStep);
-      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, m_tmpSolverContactConstraintPool,
-                   m_tmpSolverContactFrictionConstraintPool);
+      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, *mRows);
     }
     return;
   }
@@ -463,24 +670,54 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
   btSequentialImpulseConstraintSolver::convertContacts(inManifolds, inManifoldCount, inInfo);
 }
 
-btScalar PileSolver::solveSingleIteration(int inIteration, btCollisionObject** inBodies, int inBodyCount,
-                                          btPersistentManifold** inManifolds, int inManifoldCount,
-                                          btTypedConstraint** inConstraints, int inConstraintCount,
-                                          const btContactSolverInfo& inInfo, btIDebugDraw* inDebugDraw) {
+btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBodies, int inBodyCount,
+                                                       btPersistentManifold** inManifolds,
+                                                       int inManifoldCount, btTypedConstraint** inConstraints,
+                                                       int inConstraintCount,
+                                                       const btContactSolverInfo& inInfo,
+                                                       btIDebugDraw* inDebugDraw) {
 #if defined(__SSE2__)
-  const bool plain = inConstraintCount == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
-                     m_tmpSolverContactRollingFrictionConstraintPool.size() == 0 &&
-                     (inInfo.m_solverMode &
-                      (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
-  if (plain)
-    return SolveContacts(inIteration, inInfo, Elements(m_tmpSolverBodyPool),
-                         Elements(m_tmpSolverContactConstraintPool),
-                         Elements(m_tmpSolverContactFrictionConstraintPool),
-                         Elements(m_orderTmpConstraintPool), Elements(m_orderFrictionConstraintPool));
+  if (mCompact) {
+    GatherBodies();
+    const std::span<PileBody> bodies(mBodies);
+    const std::span<PileRow> contacts = mRows->Contacts();
+    const std::span<PileRow> frictions = mRows->Frictions();
+    if (mUnitFactors)
+      PushApart<true>(inInfo, bodies, contacts, mRows->Points());
+    else
+      PushApart<false>(inInfo, bodies, contacts, mRows->Points());
+    const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+      m_leastSquaresResidual = 0.0f;
+      if (iteration < inInfo.m_numIterations)
+        m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
+                                              : SolveIteration<false>(bodies, contacts, frictions);
+      if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
+        NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
+        break;
+      }
+    }
+    ScatterBodies();
+    return 0.0f;
+  }
 #endif
-  return btSequentialImpulseConstraintSolver::solveSingleIteration(
-      inIteration, inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount,
-      inInfo, inDebugDraw);
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+      inBodies, inBodyCount, inManifolds, inManifoldCount, inConstraints, inConstraintCount, inInfo,
+      inDebugDraw);
+}
+
+btScalar PileSolver::solveGroupCacheFriendlyFinish(btCollisionObject** inBodies, int inBodyCount,
+                                                   const btContactSolverInfo& inInfo) {
+  // btSequentialImpulseConstraintSolver::writeBackContacts, from the compact rows: the impulses the next
+  // step's warm start begins from. Bullet's own rows are empty, so its finish writes back only the bodies.
+  if (mCompact && (inInfo.m_solverMode & SOLVER_USE_WARMSTARTING) != 0) {
+    for (size_t i = 0; i < mRows->count; ++i) {
+      mRows->points[i].point->m_appliedImpulse = mRows->contacts[i].appliedImpulse;
+      mRows->points[i].point->m_appliedImpulseLateral1 = mRows->frictions[i].appliedImpulse;
+    }
+  }
+  mCompact = false;
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(inBodies, inBodyCount, inInfo);
 }
 
 }  // namespace velmora::bullet
