@@ -186,16 +186,17 @@ async function main() {
     mkdirSync(dirname(screenshotPath), {recursive: true});
     await page.screenshot({path: screenshotPath});
 
-    // The player switches to another app (the page is hidden), and the phone later drops the tab. The pile
-    // pays into the bank until the page stops drawing, so the bank left is the one the hidden page holds.
+    // The player switches to another app (the page is hidden), and the phone later drops the tab while it is
+    // still hidden. The pile pays into the bank until the page stops drawing, so the bank left is the one the
+    // hidden page holds. Brought back before the reload, the game would play on and pay a coin more first.
     const other = await browser.newPage();
     await other.bringToFront();
     await new Promise((done) => setTimeout(done, 1500));
     const held = await bank(page);
     const left = await storedBank(page);
+    await page.reload({waitUntil: "load"});
     await other.close();
     await page.bringToFront();
-    await page.reload({waitUntil: "load"});
     await gameRunning(page);
     const found = await storedBank(page);
     check(left === held && found === left,
