@@ -55,6 +55,45 @@ struct PileBody {
   Lanes turn;  ///< m_turnVelocity
 };
 
+/// Four rows side by side, one per lane, as the iterations solve them at once: each vector of a row as its
+/// x, y and z across the four. A lane with no row has the still body on both sides and all its numbers zero.
+struct PileBatch {
+  Lanes normalA[3];
+  Lanes torqueA[3];
+  Lanes angularA[3];
+  Lanes linearA[3];  ///< normalA times A's inverse mass, the change of A's velocity an impulse of one makes
+  Lanes normalB[3];
+  Lanes torqueB[3];
+  Lanes angularB[3];
+  Lanes linearB[3];
+  Lanes rhs;
+  Lanes cfm;
+  Lanes jacDiagABInv;
+  Lanes appliedImpulse;
+  Lanes limit;
+  alignas(16) double impulsePerDelta[4];
+  int bodyA[4];
+  int bodyB[4];
+};
+
+/// The order the iterations solve the rows in, four at a time. Each row goes into the first batch with a
+/// free lane after every batch that holds a row of one of its moving bodies: every moving body then meets
+/// its rows in the order of the rows, which is all Gauss-Seidel's result depends on, and the rows of a batch
+/// share no body that moves. The friction rows have the contact rows' bodies in the same order, so one
+/// schedule serves both.
+struct PileBatches {
+  std::vector<PileBatch> contacts;
+  std::vector<PileBatch> frictions;
+  std::vector<int> slots;  ///< a row's batch times 4 plus its lane
+  size_t count = 0;
+  /// Each batch's change of impulse per lane in the iteration under way, for a residual in row order.
+  std::vector<Lanes> contactChanges;
+  std::vector<Lanes> frictionChanges;
+  std::vector<int> lastBatch;  ///< per body, the last batch holding one of its rows so far
+  std::vector<int> filled;     ///< per batch, its lanes in use
+  std::vector<int> nextOpen;   ///< per batch, a batch at or after it that may have a free lane
+};
+
 /// A solve's rows: a contact row, its point and its friction row for each contact point. The arrays only
 /// grow, and keep what they held past the count, so that setting a row up writes each of its bytes once.
 struct PileRows {
@@ -62,6 +101,7 @@ struct PileRows {
   std::vector<PilePoint> points;
   std::vector<PileRow> frictions;
   size_t count = 0;
+  PileBatches batches;
 
   std::span<PileRow> Contacts() { return std::span(contacts).first(count); }
   std::span<PilePoint> Points() { return std::span(points).first(count); }
@@ -252,6 +292,287 @@ btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioConta
     residual = Larger(residual, change * change);
   }
   return residual;
+}
+
+// The iterations four rows at a time, one row per lane, each lane with the arithmetic of Resolve above in
+// its order: the rows of a batch share no moving body, so solving them side by side gives the same bits.
+
+/// Below this many rows a solve keeps to one row at a time: scheduling and spreading its rows into batches
+/// would cost more than the batches save.
+constexpr size_t kBatchedFrom = 1;
+
+/// The first batch at or after inBatch with a free lane, or the number of batches where none has one.
+int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
+  const int count = static_cast<int>(ioNextOpen.size());
+  int open = inBatch;
+  while (open < count && ioNextOpen[open] != open)
+    open = ioNextOpen[open];
+  // Full batches stay full: the ones passed over can point straight at the open one.
+  for (int batch = inBatch; batch < open;) {
+    const int next = ioNextOpen[batch];
+    ioNextOpen[batch] = open;
+    batch = next;
+  }
+  return open;
+}
+
+void Schedule(std::span<const PileRow> inRows, size_t inBodyCount, PileBatches& ioBatches) {
+  ioBatches.lastBatch.assign(inBodyCount, -1);
+  ioBatches.filled.clear();
+  ioBatches.nextOpen.clear();
+  ioBatches.slots.resize(inRows.size());
+  for (size_t r = 0; r < inRows.size(); ++r) {
+    const PileRow& row = inRows[r];
+    int after = -1;
+    if ((row.moving & kMovesA) != 0) after = ioBatches.lastBatch[row.bodyA];
+    if ((row.moving & kMovesB) != 0) after = std::max(after, ioBatches.lastBatch[row.bodyB]);
+    const int batch = OpenBatch(ioBatches.nextOpen, after + 1);
+    if (batch == static_cast<int>(ioBatches.filled.size())) {
+      ioBatches.filled.push_back(0);
+      ioBatches.nextOpen.push_back(batch);
+    }
+    ioBatches.slots[r] = 4 * batch + ioBatches.filled[batch]++;
+    if (ioBatches.filled[batch] == 4) ioBatches.nextOpen[batch] = batch + 1;
+    if ((row.moving & kMovesA) != 0) ioBatches.lastBatch[row.bodyA] = batch;
+    if ((row.moving & kMovesB) != 0) ioBatches.lastBatch[row.bodyB] = batch;
+  }
+  ioBatches.count = ioBatches.filled.size();
+}
+
+void SpreadVector(Lanes (&outAcross)[3], int inLane, const Lanes& inVector) {
+  for (int axis = 0; axis < 3; ++axis)
+    outAcross[axis].lane[inLane] = inVector.lane[axis];
+}
+
+/// A side's change of velocity per unit of impulse, normal times inverse mass as ApplyImpulse takes it;
+/// zero for a side that does not move.
+Lanes LinearTerm(const PileRow& inRow, int inMoves, const Lanes& inNormal, const PileBody& inBody) {
+  Lanes linear{};
+  if ((inRow.moving & inMoves) != 0)
+    for (int axis = 0; axis < 3; ++axis)
+      linear.lane[axis] = inNormal.lane[axis] * inBody.invMass.lane[axis];
+  return linear;
+}
+
+/// Puts the row into its lane; the sides that do not move read the still body.
+void SpreadRow(const PileRow& inRow, std::span<const PileBody> inBodies, int inStill, PileBatch& outBatch,
+               int inLane) {
+  const bool movesA = (inRow.moving & kMovesA) != 0;
+  const bool movesB = (inRow.moving & kMovesB) != 0;
+  SpreadVector(outBatch.normalA, inLane, inRow.normalA);
+  SpreadVector(outBatch.torqueA, inLane, inRow.torqueA);
+  SpreadVector(outBatch.angularA, inLane, inRow.angularA);
+  SpreadVector(outBatch.linearA, inLane, LinearTerm(inRow, kMovesA, inRow.normalA, inBodies[inRow.bodyA]));
+  SpreadVector(outBatch.normalB, inLane, inRow.normalB);
+  SpreadVector(outBatch.torqueB, inLane, inRow.torqueB);
+  SpreadVector(outBatch.angularB, inLane, inRow.angularB);
+  SpreadVector(outBatch.linearB, inLane, LinearTerm(inRow, kMovesB, inRow.normalB, inBodies[inRow.bodyB]));
+  outBatch.rhs.lane[inLane] = inRow.rhs;
+  outBatch.cfm.lane[inLane] = inRow.cfm;
+  outBatch.jacDiagABInv.lane[inLane] = inRow.jacDiagABInv;
+  outBatch.appliedImpulse.lane[inLane] = inRow.appliedImpulse;
+  outBatch.limit.lane[inLane] = inRow.limit;
+  outBatch.impulsePerDelta[inLane] = inRow.impulsePerDelta;
+  outBatch.bodyA[inLane] = movesA ? inRow.bodyA : inStill;
+  outBatch.bodyB[inLane] = movesB ? inRow.bodyB : inStill;
+}
+
+/// Written whole once per solve: the arrays keep what earlier solves left, so the empty lanes are filled too.
+void Spread(std::span<const PileRow> inRows, std::span<const PileBody> inBodies, int inStill,
+            const PileBatches& inSchedule, std::vector<PileBatch>& outBatches) {
+  if (outBatches.size() < inSchedule.count) outBatches.resize(inSchedule.count);
+  for (size_t r = 0; r < inRows.size(); ++r) {
+    const int slot = inSchedule.slots[r];
+    SpreadRow(inRows[r], inBodies, inStill, outBatches[slot / 4], slot % 4);
+  }
+  for (size_t batch = 0; batch < inSchedule.count; ++batch)
+    for (int lane = inSchedule.filled[batch]; lane < 4; ++lane)
+      SpreadRow(PileRow{}, inBodies, inStill, outBatches[batch], lane);
+}
+
+/// A vector of each of the four lanes' bodies, as its x, y and z across the lanes; w only rides along.
+struct Across {
+  __m128 x;
+  __m128 y;
+  __m128 z;
+  __m128 w;
+};
+
+/// Four vectors turned into their x, y, z and w across the four, and back again by the same.
+[[gnu::always_inline]] inline Across Transpose(__m128 inFirst, __m128 inSecond, __m128 inThird,
+                                               __m128 inFourth) {
+  const __m128 xy01 = _mm_unpacklo_ps(inFirst, inSecond);
+  const __m128 xy23 = _mm_unpacklo_ps(inThird, inFourth);
+  const __m128 zw01 = _mm_unpackhi_ps(inFirst, inSecond);
+  const __m128 zw23 = _mm_unpackhi_ps(inThird, inFourth);
+  return {_mm_movelh_ps(xy01, xy23), _mm_movehl_ps(xy23, xy01), _mm_movelh_ps(zw01, zw23),
+          _mm_movehl_ps(zw23, zw01)};
+}
+
+[[gnu::always_inline]] inline Across Gather(std::span<const PileBody> inBodies, const int (&inIds)[4],
+                                            Lanes PileBody::*inField) {
+  return Transpose(Load(inBodies[inIds[0]].*inField), Load(inBodies[inIds[1]].*inField),
+                   Load(inBodies[inIds[2]].*inField), Load(inBodies[inIds[3]].*inField));
+}
+
+[[gnu::always_inline]] inline void Scatter(std::span<PileBody> ioBodies, const int (&inIds)[4],
+                                           Lanes PileBody::*inField, const Across& inValue) {
+  const Across bodies = Transpose(inValue.x, inValue.y, inValue.z, inValue.w);
+  Store(ioBodies[inIds[0]].*inField, bodies.x);
+  Store(ioBodies[inIds[1]].*inField, bodies.y);
+  Store(ioBodies[inIds[2]].*inField, bodies.z);
+  Store(ioBodies[inIds[3]].*inField, bodies.w);
+}
+
+/// Dot's products and sums, lane by lane: the row's vector first, x + y, then z.
+[[gnu::always_inline]] inline __m128 DotAcross(const Lanes (&inRow)[3], const Across& inVelocity) {
+  const __m128 xy =
+      _mm_add_ps(_mm_mul_ps(Load(inRow[0]), inVelocity.x), _mm_mul_ps(Load(inRow[1]), inVelocity.y));
+  return _mm_add_ps(xy, _mm_mul_ps(Load(inRow[2]), inVelocity.z));
+}
+
+/// AddImpulse with unit factors, lane by lane.
+[[gnu::always_inline]] inline Across AddAcross(const Across& inVelocity, const Lanes (&inTerm)[3],
+                                               __m128 inImpulse) {
+  return {_mm_add_ps(inVelocity.x, _mm_mul_ps(Load(inTerm[0]), inImpulse)),
+          _mm_add_ps(inVelocity.y, _mm_mul_ps(Load(inTerm[1]), inImpulse)),
+          _mm_add_ps(inVelocity.z, _mm_mul_ps(Load(inTerm[2]), inImpulse)), inVelocity.w};
+}
+
+/// inMask's lanes of inTrue, the others of inFalse.
+[[gnu::always_inline]] inline __m128 Blend(__m128 inMask, __m128 inTrue, __m128 inFalse) {
+  return _mm_or_ps(_mm_and_ps(inMask, inTrue), _mm_andnot_ps(inMask, inFalse));
+}
+
+[[gnu::always_inline]] inline Across Blend(__m128 inMask, const Across& inTrue, const Across& inFalse) {
+  return {Blend(inMask, inTrue.x, inFalse.x), Blend(inMask, inTrue.y, inFalse.y),
+          Blend(inMask, inTrue.z, inFalse.z), inFalse.w};
+}
+
+/// The largest change squared of an iteration's rows so far, lane by lane, and which lanes met a NaN.
+struct Largest {
+  __m128 change = _mm_setzero_ps();
+  __m128 nan = _mm_setzero_ps();
+};
+
+/// Resolve on a batch. A friction row whose contact pressed nothing is skipped as Resolve's caller skips
+/// it: its lane keeps its impulse and velocities, and its change stays out of the residual.
+template <bool kFriction>
+[[gnu::always_inline]] inline void ResolveBatch(std::span<PileBody> ioBodies, int inStill, PileBatch& ioBatch,
+                                                __m128 inPressed, Lanes& outChange, Largest& ioLargest) {
+  const Across linearA = Gather(ioBodies, ioBatch.bodyA, &PileBody::linear);
+  const Across angularA = Gather(ioBodies, ioBatch.bodyA, &PileBody::angular);
+  const Across linearB = Gather(ioBodies, ioBatch.bodyB, &PileBody::linear);
+  const Across angularB = Gather(ioBodies, ioBatch.bodyB, &PileBody::angular);
+  const __m128 applied = Load(ioBatch.appliedImpulse);
+  const __m128 jacobian = Load(ioBatch.jacDiagABInv);
+  __m128 delta = _mm_sub_ps(Load(ioBatch.rhs), _mm_mul_ps(applied, Load(ioBatch.cfm)));
+  const __m128 speedA = _mm_add_ps(DotAcross(ioBatch.normalA, linearA), DotAcross(ioBatch.torqueA, angularA));
+  const __m128 speedB = _mm_add_ps(DotAcross(ioBatch.normalB, linearB), DotAcross(ioBatch.torqueB, angularB));
+  delta = _mm_sub_ps(delta, _mm_mul_ps(speedA, jacobian));
+  delta = _mm_sub_ps(delta, _mm_mul_ps(speedB, jacobian));
+  const __m128 sum = _mm_add_ps(applied, delta);
+  __m128 lower = Load(ioBatch.limit);
+  __m128 upper = lower;
+  if constexpr (kFriction) {
+    upper = _mm_mul_ps(lower, inPressed);
+    lower = _mm_xor_ps(upper, _mm_set1_ps(-0.0f));
+  }
+  const __m128 below = _mm_cmplt_ps(sum, lower);
+  __m128 solved = Blend(below, lower, sum);
+  delta = Blend(below, _mm_sub_ps(lower, applied), delta);
+  // Every lane of a friction batch is solved unless its contact pressed <= 0: a NaN pressure is solved.
+  __m128 taken = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  if constexpr (kFriction) {
+    const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(sum, upper));
+    solved = Blend(above, upper, solved);
+    delta = Blend(above, _mm_sub_ps(upper, applied), delta);
+    taken = _mm_cmpnle_ps(inPressed, _mm_setzero_ps());
+    solved = Blend(taken, solved, applied);
+  }
+  Store(ioBatch.appliedImpulse, solved);
+  Across newLinearA = AddAcross(linearA, ioBatch.linearA, delta);
+  Across newAngularA = AddAcross(angularA, ioBatch.angularA, delta);
+  Across newLinearB = AddAcross(linearB, ioBatch.linearB, delta);
+  Across newAngularB = AddAcross(angularB, ioBatch.angularB, delta);
+  // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane keeps its velocities as they were.
+  if (kFriction && _mm_movemask_ps(taken) != 0xf) {
+    newLinearA = Blend(taken, newLinearA, linearA);
+    newAngularA = Blend(taken, newAngularA, angularA);
+    newLinearB = Blend(taken, newLinearB, linearB);
+    newAngularB = Blend(taken, newAngularB, angularB);
+  }
+  Scatter(ioBodies, ioBatch.bodyA, &PileBody::linear, newLinearA);
+  Scatter(ioBodies, ioBatch.bodyA, &PileBody::angular, newAngularA);
+  Scatter(ioBodies, ioBatch.bodyB, &PileBody::linear, newLinearB);
+  Scatter(ioBodies, ioBatch.bodyB, &PileBody::angular, newAngularB);
+  // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
+  Store(ioBodies[inStill].linear, _mm_setzero_ps());
+  Store(ioBodies[inStill].angular, _mm_setzero_ps());
+
+  const __m128d low = _mm_mul_pd(_mm_cvtps_pd(delta), _mm_load_pd(ioBatch.impulsePerDelta));
+  const __m128d high =
+      _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(delta, delta)), _mm_load_pd(ioBatch.impulsePerDelta + 2));
+  const __m128 change = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+  Store(outChange, change);
+  const __m128 squared = _mm_and_ps(taken, _mm_mul_ps(change, change));
+  ioLargest.nan = _mm_or_ps(ioLargest.nan, _mm_cmpneq_ps(squared, squared));
+  ioLargest.change = _mm_max_ps(ioLargest.change, squared);
+}
+
+/// SolveIteration's residual folded in row order from the changes kept: with a NaN among them, the order
+/// decides what Larger keeps.
+btScalar ResidualInRowOrder(const PileBatches& inBatches) {
+  btScalar residual = 0.0f;
+  for (const int slot : inBatches.slots) {
+    const btScalar change = inBatches.contactChanges[slot / 4].lane[slot % 4];
+    residual = Larger(residual, change * change);
+  }
+  for (const int slot : inBatches.slots) {
+    if (inBatches.contacts[slot / 4].appliedImpulse.lane[slot % 4] <= 0.0f) continue;
+    const btScalar change = inBatches.frictionChanges[slot / 4].lane[slot % 4];
+    residual = Larger(residual, change * change);
+  }
+  return residual;
+}
+
+/// SolveIteration with unit factors on the batches.
+btScalar SolveBatches(std::span<PileBody> ioBodies, int inStill, PileBatches& ioBatches) {
+  Largest largest;
+  const std::span<PileBatch> contacts = std::span(ioBatches.contacts).first(ioBatches.count);
+  const std::span<PileBatch> frictions = std::span(ioBatches.frictions).first(ioBatches.count);
+  for (size_t b = 0; b < contacts.size(); ++b)
+    ResolveBatch<false>(ioBodies, inStill, contacts[b], _mm_setzero_ps(), ioBatches.contactChanges[b],
+                        largest);
+  for (size_t b = 0; b < frictions.size(); ++b)
+    ResolveBatch<true>(ioBodies, inStill, frictions[b], Load(contacts[b].appliedImpulse),
+                       ioBatches.frictionChanges[b], largest);
+  if (_mm_movemask_ps(largest.nan) != 0) return ResidualInRowOrder(ioBatches);
+  Lanes lanes;
+  Store(lanes, largest.change);
+  return Larger(Larger(lanes.lane[0], lanes.lane[1]), Larger(lanes.lane[2], lanes.lane[3]));
+}
+
+/// Schedules the rows and spreads them into batches, once per solve.
+void SetUpBatches(PileRows& ioRows, std::span<const PileBody> inBodies, int inStill) {
+  PileBatches& batches = ioRows.batches;
+  Schedule(ioRows.Contacts(), inBodies.size(), batches);
+  Spread(ioRows.Contacts(), inBodies, inStill, batches, batches.contacts);
+  Spread(ioRows.Frictions(), inBodies, inStill, batches, batches.frictions);
+  if (batches.contactChanges.size() < batches.count) {
+    batches.contactChanges.resize(batches.count);
+    batches.frictionChanges.resize(batches.count);
+  }
+}
+
+/// The batches' impulses back into the rows, where the write-back reads them.
+void GatherImpulses(PileRows& ioRows) {
+  const PileBatches& batches = ioRows.batches;
+  for (size_t r = 0; r < ioRows.count; ++r) {
+    const int slot = batches.slots[r];
+    ioRows.contacts[r].appliedImpulse = batches.contacts[slot / 4].appliedImpulse.lane[slot % 4];
+    ioRows.frictions[r].appliedImpulse = batches.frictions[slot / 4].appliedImpulse.lane[slot % 4];
+  }
 }
 
 /// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts:
@@ -596,7 +917,9 @@ bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount
 
 void PileSolver::GatherBodies() {
   const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
-  mBodies.resize(bodies.size());
+  // One more than Bullet's: the still body the batches' sides that do not move read.
+  mBodies.resize(bodies.size() + 1);
+  mBodies.back() = PileBody{};
   mUnitFactors = true;
   for (size_t i = 0; i < bodies.size(); ++i) {
     const btSolverBody& body = bodies[i];
@@ -686,17 +1009,25 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
       PushApart<true>(inInfo, bodies, contacts, mRows->Points());
     else
       PushApart<false>(inInfo, bodies, contacts, mRows->Points());
+    const bool batched = mUnitFactors && contacts.size() >= kBatchedFrom;
+    const int still = static_cast<int>(bodies.size()) - 1;
+    if (batched) SetUpBatches(*mRows, bodies, still);
     const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
     for (int iteration = 0; iteration < iterations; ++iteration) {
       m_leastSquaresResidual = 0.0f;
-      if (iteration < inInfo.m_numIterations)
-        m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
-                                              : SolveIteration<false>(bodies, contacts, frictions);
+      if (iteration < inInfo.m_numIterations) {
+        if (batched)
+          m_leastSquaresResidual = SolveBatches(bodies, still, mRows->batches);
+        else
+          m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
+                                                : SolveIteration<false>(bodies, contacts, frictions);
+      }
       if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
         NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
         break;
       }
     }
+    if (batched) GatherImpulses(*mRows);
     ScatterBodies();
     return 0.0f;
   }
