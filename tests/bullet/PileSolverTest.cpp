@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -114,6 +115,16 @@ const Case kCases[] = {
              ioHeap.pieces[i]->setAngularFactor({0.25f, 1.0f, 0.0f});
            }
          }},
+    {.name = "pieces apart, each solved on its own",
+     .prepare =
+         [](Heap& ioHeap) {
+           // A lone piece's rows all share its body: one row to a batch, the other lanes empty.
+           ioHeap.world.getSolverInfo().m_minimumSolverBatchSize = 1;
+           for (int i = 0; i < kPieces; ++i)
+             ioHeap.pieces[i]->setWorldTransform(
+                 btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i),
+                             btVector3(-3.0f + 0.9f * (i % 6), 0.35f, -1.5f + 0.9f * (i / 6))));
+         }},
     {.name = "iterations ended early by the residual",
      .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f; }},
     {.name = "two friction directions (Bullet's)",
@@ -149,22 +160,26 @@ class PileSolverTest : public ::testing::TestWithParam<Case> {};
 
 // The solver's own rows must move every piece exactly as Bullet's, bit for bit: the game's trajectories,
 // tests and kept piles depend on it.
+// Both with the game's smallest batched solve and with every solve's rows in batches of four, however few.
 TEST_P(PileSolverTest, MovesThePiecesAsBulletDoesBitForBit) {
-  Heap ours(std::make_unique<PileSolver>());
-  Heap bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
-  GetParam().prepare(ours);
-  GetParam().prepare(bullets);
-  for (int step = 0; step < kSteps; ++step) {
-    ours.Step(step);
-    bullets.Step(step);
-    ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
-    ASSERT_EQ(bullets.IterationsUsed(), ours.IterationsUsed()) << "the last solve of step " << step;
+  for (const size_t batchedFrom : {PileSolver::kBatchedFrom, size_t{1}}) {
+    SCOPED_TRACE(testing::Message() << "batches from " << batchedFrom << " rows");
+    Heap ours(std::make_unique<PileSolver>(batchedFrom));
+    Heap bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
+    GetParam().prepare(ours);
+    GetParam().prepare(bullets);
+    for (int step = 0; step < kSteps; ++step) {
+      ours.Step(step);
+      bullets.Step(step);
+      ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
+      ASSERT_EQ(bullets.IterationsUsed(), ours.IterationsUsed()) << "the last solve of step " << step;
+    }
+    // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
+    int touching = 0;
+    for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m)
+      touching += ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+    EXPECT_GT(touching, kPieces / 2);
   }
-  // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
-  int touching = 0;
-  for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m)
-    touching += ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
-  EXPECT_GT(touching, kPieces / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PileSolverTest, ::testing::ValuesIn(kCases),

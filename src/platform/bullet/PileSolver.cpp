@@ -72,8 +72,8 @@ struct PileBatch {
   Lanes appliedImpulse;
   Lanes limit;
   alignas(16) double impulsePerDelta[4];
-  int bodyA[4];
-  int bodyB[4];
+  PileBody* bodyA[4];  ///< set up for one solve: the compact bodies do not move in memory while it runs
+  PileBody* bodyB[4];
 };
 
 /// The order the iterations solve the rows in, four at a time. Each row goes into the first batch with a
@@ -85,6 +85,7 @@ struct PileBatches {
   std::vector<PileBatch> contacts;
   std::vector<PileBatch> frictions;
   std::vector<int> slots;  ///< a row's batch times 4 plus its lane
+  std::vector<int> rows;   ///< a slot's row, or -1 for an empty lane
   size_t count = 0;
   /// Each batch's change of impulse per lane in the iteration under way, for a residual in row order.
   std::vector<Lanes> contactChanges;
@@ -297,10 +298,6 @@ btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioConta
 // The iterations four rows at a time, one row per lane, each lane with the arithmetic of Resolve above in
 // its order: the rows of a batch share no moving body, so solving them side by side gives the same bits.
 
-/// Below this many rows a solve keeps to one row at a time: scheduling and spreading its rows into batches
-/// would cost more than the batches save.
-constexpr size_t kBatchedFrom = 1;
-
 /// The first batch at or after inBatch with a free lane, or the number of batches where none has one.
 int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
   const int count = static_cast<int>(ioNextOpen.size());
@@ -337,60 +334,12 @@ void Schedule(std::span<const PileRow> inRows, size_t inBodyCount, PileBatches& 
     if ((row.moving & kMovesB) != 0) ioBatches.lastBatch[row.bodyB] = batch;
   }
   ioBatches.count = ioBatches.filled.size();
+  ioBatches.rows.assign(4 * ioBatches.count, -1);
+  for (size_t r = 0; r < inRows.size(); ++r)
+    ioBatches.rows[ioBatches.slots[r]] = static_cast<int>(r);
 }
 
-void SpreadVector(Lanes (&outAcross)[3], int inLane, const Lanes& inVector) {
-  for (int axis = 0; axis < 3; ++axis)
-    outAcross[axis].lane[inLane] = inVector.lane[axis];
-}
-
-/// A side's change of velocity per unit of impulse, normal times inverse mass as ApplyImpulse takes it;
-/// zero for a side that does not move.
-Lanes LinearTerm(const PileRow& inRow, int inMoves, const Lanes& inNormal, const PileBody& inBody) {
-  Lanes linear{};
-  if ((inRow.moving & inMoves) != 0)
-    for (int axis = 0; axis < 3; ++axis)
-      linear.lane[axis] = inNormal.lane[axis] * inBody.invMass.lane[axis];
-  return linear;
-}
-
-/// Puts the row into its lane; the sides that do not move read the still body.
-void SpreadRow(const PileRow& inRow, std::span<const PileBody> inBodies, int inStill, PileBatch& outBatch,
-               int inLane) {
-  const bool movesA = (inRow.moving & kMovesA) != 0;
-  const bool movesB = (inRow.moving & kMovesB) != 0;
-  SpreadVector(outBatch.normalA, inLane, inRow.normalA);
-  SpreadVector(outBatch.torqueA, inLane, inRow.torqueA);
-  SpreadVector(outBatch.angularA, inLane, inRow.angularA);
-  SpreadVector(outBatch.linearA, inLane, LinearTerm(inRow, kMovesA, inRow.normalA, inBodies[inRow.bodyA]));
-  SpreadVector(outBatch.normalB, inLane, inRow.normalB);
-  SpreadVector(outBatch.torqueB, inLane, inRow.torqueB);
-  SpreadVector(outBatch.angularB, inLane, inRow.angularB);
-  SpreadVector(outBatch.linearB, inLane, LinearTerm(inRow, kMovesB, inRow.normalB, inBodies[inRow.bodyB]));
-  outBatch.rhs.lane[inLane] = inRow.rhs;
-  outBatch.cfm.lane[inLane] = inRow.cfm;
-  outBatch.jacDiagABInv.lane[inLane] = inRow.jacDiagABInv;
-  outBatch.appliedImpulse.lane[inLane] = inRow.appliedImpulse;
-  outBatch.limit.lane[inLane] = inRow.limit;
-  outBatch.impulsePerDelta[inLane] = inRow.impulsePerDelta;
-  outBatch.bodyA[inLane] = movesA ? inRow.bodyA : inStill;
-  outBatch.bodyB[inLane] = movesB ? inRow.bodyB : inStill;
-}
-
-/// Written whole once per solve: the arrays keep what earlier solves left, so the empty lanes are filled too.
-void Spread(std::span<const PileRow> inRows, std::span<const PileBody> inBodies, int inStill,
-            const PileBatches& inSchedule, std::vector<PileBatch>& outBatches) {
-  if (outBatches.size() < inSchedule.count) outBatches.resize(inSchedule.count);
-  for (size_t r = 0; r < inRows.size(); ++r) {
-    const int slot = inSchedule.slots[r];
-    SpreadRow(inRows[r], inBodies, inStill, outBatches[slot / 4], slot % 4);
-  }
-  for (size_t batch = 0; batch < inSchedule.count; ++batch)
-    for (int lane = inSchedule.filled[batch]; lane < 4; ++lane)
-      SpreadRow(PileRow{}, inBodies, inStill, outBatches[batch], lane);
-}
-
-/// A vector of each of the four lanes' bodies, as its x, y and z across the lanes; w only rides along.
+/// A vector of each of four, as its x, y, z and w across the four.
 struct Across {
   __m128 x;
   __m128 y;
@@ -409,19 +358,79 @@ struct Across {
           _mm_movehl_ps(zw23, zw01)};
 }
 
-[[gnu::always_inline]] inline Across Gather(std::span<const PileBody> inBodies, const int (&inIds)[4],
-                                            Lanes PileBody::*inField) {
-  return Transpose(Load(inBodies[inIds[0]].*inField), Load(inBodies[inIds[1]].*inField),
-                   Load(inBodies[inIds[2]].*inField), Load(inBodies[inIds[3]].*inField));
+/// A side's change of velocity per unit of impulse, normal times inverse mass as ApplyImpulse takes it;
+/// zero for a side that does not move.
+__m128 LinearTerm(const PileRow& inRow, int inMoves, const Lanes& inNormal, const PileBody& inBody) {
+  if ((inRow.moving & inMoves) == 0) return _mm_setzero_ps();
+  return _mm_mul_ps(Load(inNormal), Load(inBody.invMass));
 }
 
-[[gnu::always_inline]] inline void Scatter(std::span<PileBody> ioBodies, const int (&inIds)[4],
-                                           Lanes PileBody::*inField, const Across& inValue) {
-  const Across bodies = Transpose(inValue.x, inValue.y, inValue.z, inValue.w);
-  Store(ioBodies[inIds[0]].*inField, bodies.x);
-  Store(ioBodies[inIds[1]].*inField, bodies.y);
-  Store(ioBodies[inIds[2]].*inField, bodies.z);
-  Store(ioBodies[inIds[3]].*inField, bodies.w);
+/// Puts the four rows side by side; the sides that do not move read the still body.
+void SpreadBatch(const PileRow* const (&inRows)[4], std::span<PileBody> ioBodies, PileBatch& outBatch) {
+  const auto across = [&](Lanes(&outAcross)[3], auto inVectorOf) {
+    const Across value = Transpose(inVectorOf(*inRows[0]), inVectorOf(*inRows[1]), inVectorOf(*inRows[2]),
+                                   inVectorOf(*inRows[3]));
+    Store(outAcross[0], value.x);
+    Store(outAcross[1], value.y);
+    Store(outAcross[2], value.z);
+  };
+  const auto lanes = [&](Lanes& outLanes, float PileRow::*inField) {
+    Store(outLanes,
+          _mm_setr_ps(inRows[0]->*inField, inRows[1]->*inField, inRows[2]->*inField, inRows[3]->*inField));
+  };
+  across(outBatch.normalA, [](const PileRow& inRow) { return Load(inRow.normalA); });
+  across(outBatch.torqueA, [](const PileRow& inRow) { return Load(inRow.torqueA); });
+  across(outBatch.angularA, [](const PileRow& inRow) { return Load(inRow.angularA); });
+  across(outBatch.linearA, [&](const PileRow& inRow) {
+    return LinearTerm(inRow, kMovesA, inRow.normalA, ioBodies[inRow.bodyA]);
+  });
+  across(outBatch.normalB, [](const PileRow& inRow) { return Load(inRow.normalB); });
+  across(outBatch.torqueB, [](const PileRow& inRow) { return Load(inRow.torqueB); });
+  across(outBatch.angularB, [](const PileRow& inRow) { return Load(inRow.angularB); });
+  across(outBatch.linearB, [&](const PileRow& inRow) {
+    return LinearTerm(inRow, kMovesB, inRow.normalB, ioBodies[inRow.bodyB]);
+  });
+  lanes(outBatch.rhs, &PileRow::rhs);
+  lanes(outBatch.cfm, &PileRow::cfm);
+  lanes(outBatch.jacDiagABInv, &PileRow::jacDiagABInv);
+  lanes(outBatch.appliedImpulse, &PileRow::appliedImpulse);
+  lanes(outBatch.limit, &PileRow::limit);
+  for (int lane = 0; lane < 4; ++lane) {
+    const PileRow& row = *inRows[lane];
+    outBatch.impulsePerDelta[lane] = row.impulsePerDelta;
+    outBatch.bodyA[lane] = (row.moving & kMovesA) != 0 ? &ioBodies[row.bodyA] : &ioBodies.back();
+    outBatch.bodyB[lane] = (row.moving & kMovesB) != 0 ? &ioBodies[row.bodyB] : &ioBodies.back();
+  }
+}
+
+/// Written whole once per solve: the arrays keep what earlier solves left, so the empty lanes are filled too.
+void Spread(std::span<const PileRow> inRows, std::span<PileBody> ioBodies, const PileBatches& inSchedule,
+            std::vector<PileBatch>& outBatches) {
+  static const PileRow kEmpty{};
+  if (outBatches.size() < inSchedule.count) outBatches.resize(inSchedule.count);
+  for (size_t batch = 0; batch < inSchedule.count; ++batch) {
+    const PileRow* rows[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      const int row = inSchedule.rows[4 * batch + lane];
+      rows[lane] = row < 0 ? &kEmpty : &inRows[row];
+    }
+    SpreadBatch(rows, ioBodies, outBatches[batch]);
+  }
+}
+
+[[gnu::always_inline]] inline Across Gather(PileBody* const (&inBodies)[4], Lanes PileBody::*inField) {
+  return Transpose(Load(inBodies[0]->*inField), Load(inBodies[1]->*inField), Load(inBodies[2]->*inField),
+                   Load(inBodies[3]->*inField));
+}
+
+[[gnu::always_inline]] inline void Scatter(PileBody* const (&ioBodies)[4], Lanes PileBody::*inField,
+                                           const Across& inValue) {
+  // No pass reads a velocity's w, nor does Bullet's write-back of the bodies.
+  const Across bodies = Transpose(inValue.x, inValue.y, inValue.z, _mm_setzero_ps());
+  Store(ioBodies[0]->*inField, bodies.x);
+  Store(ioBodies[1]->*inField, bodies.y);
+  Store(ioBodies[2]->*inField, bodies.z);
+  Store(ioBodies[3]->*inField, bodies.w);
 }
 
 /// Dot's products and sums, lane by lane: the row's vector first, x + y, then z.
@@ -458,12 +467,16 @@ struct Largest {
 /// Resolve on a batch. A friction row whose contact pressed nothing is skipped as Resolve's caller skips
 /// it: its lane keeps its impulse and velocities, and its change stays out of the residual.
 template <bool kFriction>
-[[gnu::always_inline]] inline void ResolveBatch(std::span<PileBody> ioBodies, int inStill, PileBatch& ioBatch,
-                                                __m128 inPressed, Lanes& outChange, Largest& ioLargest) {
-  const Across linearA = Gather(ioBodies, ioBatch.bodyA, &PileBody::linear);
-  const Across angularA = Gather(ioBodies, ioBatch.bodyA, &PileBody::angular);
-  const Across linearB = Gather(ioBodies, ioBatch.bodyB, &PileBody::linear);
-  const Across angularB = Gather(ioBodies, ioBatch.bodyB, &PileBody::angular);
+[[gnu::always_inline]] inline void ResolveBatch(PileBody& ioStill, PileBatch& ioBatch, __m128 inPressed,
+                                                Lanes& outChange, Largest& ioLargest) {
+  // Copied, so that the compiler need not read them again after every store of a vector, which may alias
+  // anything.
+  PileBody* const a[4] = {ioBatch.bodyA[0], ioBatch.bodyA[1], ioBatch.bodyA[2], ioBatch.bodyA[3]};
+  PileBody* const b[4] = {ioBatch.bodyB[0], ioBatch.bodyB[1], ioBatch.bodyB[2], ioBatch.bodyB[3]};
+  const Across linearA = Gather(a, &PileBody::linear);
+  const Across angularA = Gather(a, &PileBody::angular);
+  const Across linearB = Gather(b, &PileBody::linear);
+  const Across angularB = Gather(b, &PileBody::angular);
   const __m128 applied = Load(ioBatch.appliedImpulse);
   const __m128 jacobian = Load(ioBatch.jacDiagABInv);
   __m128 delta = _mm_sub_ps(Load(ioBatch.rhs), _mm_mul_ps(applied, Load(ioBatch.cfm)));
@@ -478,14 +491,16 @@ template <bool kFriction>
     upper = _mm_mul_ps(lower, inPressed);
     lower = _mm_xor_ps(upper, _mm_set1_ps(-0.0f));
   }
+  // maxps(a, b) is a > b ? a : b and minps(a, b) a < b ? a : b: Resolve's clamps to the bit, NaN and
+  // signed zeros included.
   const __m128 below = _mm_cmplt_ps(sum, lower);
-  __m128 solved = Blend(below, lower, sum);
+  __m128 solved = _mm_max_ps(lower, sum);
   delta = Blend(below, _mm_sub_ps(lower, applied), delta);
   // Every lane of a friction batch is solved unless its contact pressed <= 0: a NaN pressure is solved.
   __m128 taken = _mm_castsi128_ps(_mm_set1_epi32(-1));
   if constexpr (kFriction) {
     const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(sum, upper));
-    solved = Blend(above, upper, solved);
+    solved = Blend(below, lower, _mm_min_ps(upper, sum));
     delta = Blend(above, _mm_sub_ps(upper, applied), delta);
     taken = _mm_cmpnle_ps(inPressed, _mm_setzero_ps());
     solved = Blend(taken, solved, applied);
@@ -502,13 +517,13 @@ template <bool kFriction>
     newLinearB = Blend(taken, newLinearB, linearB);
     newAngularB = Blend(taken, newAngularB, angularB);
   }
-  Scatter(ioBodies, ioBatch.bodyA, &PileBody::linear, newLinearA);
-  Scatter(ioBodies, ioBatch.bodyA, &PileBody::angular, newAngularA);
-  Scatter(ioBodies, ioBatch.bodyB, &PileBody::linear, newLinearB);
-  Scatter(ioBodies, ioBatch.bodyB, &PileBody::angular, newAngularB);
+  Scatter(a, &PileBody::linear, newLinearA);
+  Scatter(a, &PileBody::angular, newAngularA);
+  Scatter(b, &PileBody::linear, newLinearB);
+  Scatter(b, &PileBody::angular, newAngularB);
   // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
-  Store(ioBodies[inStill].linear, _mm_setzero_ps());
-  Store(ioBodies[inStill].angular, _mm_setzero_ps());
+  Store(ioStill.linear, _mm_setzero_ps());
+  Store(ioStill.angular, _mm_setzero_ps());
 
   const __m128d low = _mm_mul_pd(_mm_cvtps_pd(delta), _mm_load_pd(ioBatch.impulsePerDelta));
   const __m128d high =
@@ -537,16 +552,15 @@ btScalar ResidualInRowOrder(const PileBatches& inBatches) {
 }
 
 /// SolveIteration with unit factors on the batches.
-btScalar SolveBatches(std::span<PileBody> ioBodies, int inStill, PileBatches& ioBatches) {
+btScalar SolveBatches(PileBody& ioStill, PileBatches& ioBatches) {
   Largest largest;
   const std::span<PileBatch> contacts = std::span(ioBatches.contacts).first(ioBatches.count);
   const std::span<PileBatch> frictions = std::span(ioBatches.frictions).first(ioBatches.count);
   for (size_t b = 0; b < contacts.size(); ++b)
-    ResolveBatch<false>(ioBodies, inStill, contacts[b], _mm_setzero_ps(), ioBatches.contactChanges[b],
-                        largest);
+    ResolveBatch<false>(ioStill, contacts[b], _mm_setzero_ps(), ioBatches.contactChanges[b], largest);
   for (size_t b = 0; b < frictions.size(); ++b)
-    ResolveBatch<true>(ioBodies, inStill, frictions[b], Load(contacts[b].appliedImpulse),
-                       ioBatches.frictionChanges[b], largest);
+    ResolveBatch<true>(ioStill, frictions[b], Load(contacts[b].appliedImpulse), ioBatches.frictionChanges[b],
+                       largest);
   if (_mm_movemask_ps(largest.nan) != 0) return ResidualInRowOrder(ioBatches);
   Lanes lanes;
   Store(lanes, largest.change);
@@ -554,11 +568,11 @@ btScalar SolveBatches(std::span<PileBody> ioBodies, int inStill, PileBatches& io
 }
 
 /// Schedules the rows and spreads them into batches, once per solve.
-void SetUpBatches(PileRows& ioRows, std::span<const PileBody> inBodies, int inStill) {
+void SetUpBatches(PileRows& ioRows, std::span<PileBody> ioBodies) {
   PileBatches& batches = ioRows.batches;
-  Schedule(ioRows.Contacts(), inBodies.size(), batches);
-  Spread(ioRows.Contacts(), inBodies, inStill, batches, batches.contacts);
-  Spread(ioRows.Frictions(), inBodies, inStill, batches, batches.frictions);
+  Schedule(ioRows.Contacts(), ioBodies.size(), batches);
+  Spread(ioRows.Contacts(), ioBodies, batches, batches.contacts);
+  Spread(ioRows.Frictions(), ioBodies, batches, batches.frictions);
   if (batches.contactChanges.size() < batches.count) {
     batches.contactChanges.resize(batches.count);
     batches.frictionChanges.resize(batches.count);
@@ -962,7 +976,8 @@ void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBo
 
 namespace velmora::bullet {
 
-PileSolver::PileSolver() : mRows(std::make_unique<PileRows>()) {}
+PileSolver::PileSolver(size_t inBatchedFrom)
+    : mRows(std::make_unique<PileRows>()), mBatchedFrom(inBatchedFrom) {}
 PileSolver::~PileSolver() = default;
 
 void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
@@ -1009,15 +1024,14 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
       PushApart<true>(inInfo, bodies, contacts, mRows->Points());
     else
       PushApart<false>(inInfo, bodies, contacts, mRows->Points());
-    const bool batched = mUnitFactors && contacts.size() >= kBatchedFrom;
-    const int still = static_cast<int>(bodies.size()) - 1;
-    if (batched) SetUpBatches(*mRows, bodies, still);
+    const bool batched = mUnitFactors && contacts.size() >= mBatchedFrom;
+    if (batched) SetUpBatches(*mRows, bodies);
     const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
     for (int iteration = 0; iteration < iterations; ++iteration) {
       m_leastSquaresResidual = 0.0f;
       if (iteration < inInfo.m_numIterations) {
         if (batched)
-          m_leastSquaresResidual = SolveBatches(bodies, still, mRows->batches);
+          m_leastSquaresResidual = SolveBatches(bodies.back(), mRows->batches);
         else
           m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
                                                 : SolveIteration<false>(bodies, contacts, frictions);

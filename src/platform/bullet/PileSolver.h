@@ -2,6 +2,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,10 +17,16 @@ struct PileBody;
 /// The rows are compact arrays of our own, set up directly; the solver bodies' velocities are copied in for
 /// the iterations and handed back before Bullet's finish reads them. A solve with anything but plain
 /// contacts (joints, rolling or anisotropic friction, a contact's own stiffness, a shuffled or interleaved
-/// order, two friction directions) is left to Bullet whole.
+/// order, two friction directions) is left to Bullet whole. The iterations solve four rows at once, one per
+/// lane, in an order that keeps every moving body's rows in turn, which is all their result depends on.
 class PileSolver final : public btSequentialImpulseConstraintSolver {
  public:
-  PileSolver();
+  /// The fewest rows a solve's iterations take four at a time. Below it, batches fill badly: the rows of a
+  /// small island share its few bodies. In the game, solves of 15 to 30 rows filled 1.6 to 2 lanes of 4,
+  /// of 63 to 126 rows 3.3, larger ones 3.4 to 4, and a batch costs about three rows solved one at a time.
+  static constexpr size_t kBatchedFrom = 64;
+
+  explicit PileSolver(size_t inBatchedFrom = kBatchedFrom);
   ~PileSolver() override;
 
  protected:
@@ -50,6 +57,7 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   std::unique_ptr<PileRows> mRows;
   std::vector<PileBody> mBodies;
   bool mUnitFactors = false;  ///< every moving body's linear and angular factors are exactly 1
+  size_t mBatchedFrom;
 };
 
 }  // namespace velmora::bullet
