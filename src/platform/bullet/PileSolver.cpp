@@ -55,17 +55,20 @@ struct PileBody {
   Lanes turn;  ///< m_turnVelocity
 };
 
-/// Four rows side by side, one per lane, as the iterations solve them at once: each vector of a row as its
-/// x, y and z across the four. A lane with no row has the still body on both sides and all its numbers zero.
+/// Four rows side by side, one per lane, as the iterations solve them at once: each vector the speeds along
+/// the rows are read with as its x, y and z across the four. A lane with no row has the still body on both
+/// sides and all its numbers zero.
 struct PileBatch {
   Lanes normalA[3];
   Lanes torqueA[3];
-  Lanes angularA[3];
-  Lanes linearA[3];  ///< normalA times A's inverse mass, the change of A's velocity an impulse of one makes
   Lanes normalB[3];
   Lanes torqueB[3];
-  Lanes angularB[3];
-  Lanes linearB[3];
+  /// Lane by lane as whole vectors, as each body takes them: normalA times A's inverse mass (the change of
+  /// A's velocity an impulse of one makes) and the row's angularA; the same for B.
+  Lanes linearA[4];
+  Lanes angularA[4];
+  Lanes linearB[4];
+  Lanes angularB[4];
   Lanes rhs;
   Lanes cfm;
   Lanes jacDiagABInv;
@@ -347,7 +350,7 @@ struct Across {
   __m128 w;
 };
 
-/// Four vectors turned into their x, y, z and w across the four, and back again by the same.
+/// Four vectors turned into their x, y, z and w across the four.
 [[gnu::always_inline]] inline Across Transpose(__m128 inFirst, __m128 inSecond, __m128 inThird,
                                                __m128 inFourth) {
   const __m128 xy01 = _mm_unpacklo_ps(inFirst, inSecond);
@@ -380,16 +383,8 @@ void SpreadBatch(const PileRow* const (&inRows)[4], std::span<PileBody> ioBodies
   };
   across(outBatch.normalA, [](const PileRow& inRow) { return Load(inRow.normalA); });
   across(outBatch.torqueA, [](const PileRow& inRow) { return Load(inRow.torqueA); });
-  across(outBatch.angularA, [](const PileRow& inRow) { return Load(inRow.angularA); });
-  across(outBatch.linearA, [&](const PileRow& inRow) {
-    return LinearTerm(inRow, kMovesA, inRow.normalA, ioBodies[inRow.bodyA]);
-  });
   across(outBatch.normalB, [](const PileRow& inRow) { return Load(inRow.normalB); });
   across(outBatch.torqueB, [](const PileRow& inRow) { return Load(inRow.torqueB); });
-  across(outBatch.angularB, [](const PileRow& inRow) { return Load(inRow.angularB); });
-  across(outBatch.linearB, [&](const PileRow& inRow) {
-    return LinearTerm(inRow, kMovesB, inRow.normalB, ioBodies[inRow.bodyB]);
-  });
   lanes(outBatch.rhs, &PileRow::rhs);
   lanes(outBatch.cfm, &PileRow::cfm);
   lanes(outBatch.jacDiagABInv, &PileRow::jacDiagABInv);
@@ -398,6 +393,10 @@ void SpreadBatch(const PileRow* const (&inRows)[4], std::span<PileBody> ioBodies
   for (int lane = 0; lane < 4; ++lane) {
     const PileRow& row = *inRows[lane];
     outBatch.impulsePerDelta[lane] = row.impulsePerDelta;
+    Store(outBatch.linearA[lane], LinearTerm(row, kMovesA, row.normalA, ioBodies[row.bodyA]));
+    outBatch.angularA[lane] = row.angularA;
+    Store(outBatch.linearB[lane], LinearTerm(row, kMovesB, row.normalB, ioBodies[row.bodyB]));
+    outBatch.angularB[lane] = row.angularB;
     outBatch.bodyA[lane] = (row.moving & kMovesA) != 0 ? &ioBodies[row.bodyA] : &ioBodies.back();
     outBatch.bodyB[lane] = (row.moving & kMovesB) != 0 ? &ioBodies[row.bodyB] : &ioBodies.back();
   }
@@ -423,16 +422,6 @@ void Spread(std::span<const PileRow> inRows, std::span<PileBody> ioBodies, const
                    Load(inBodies[3]->*inField));
 }
 
-[[gnu::always_inline]] inline void Scatter(PileBody* const (&ioBodies)[4], Lanes PileBody::*inField,
-                                           const Across& inValue) {
-  // No pass reads a velocity's w, nor does Bullet's write-back of the bodies.
-  const Across bodies = Transpose(inValue.x, inValue.y, inValue.z, _mm_setzero_ps());
-  Store(ioBodies[0]->*inField, bodies.x);
-  Store(ioBodies[1]->*inField, bodies.y);
-  Store(ioBodies[2]->*inField, bodies.z);
-  Store(ioBodies[3]->*inField, bodies.w);
-}
-
 /// Dot's products and sums, lane by lane: the row's vector first, x + y, then z.
 [[gnu::always_inline]] inline __m128 DotAcross(const Lanes (&inRow)[3], const Across& inVelocity) {
   const __m128 xy =
@@ -440,22 +429,23 @@ void Spread(std::span<const PileRow> inRows, std::span<PileBody> ioBodies, const
   return _mm_add_ps(xy, _mm_mul_ps(Load(inRow[2]), inVelocity.z));
 }
 
-/// AddImpulse with unit factors, lane by lane.
-[[gnu::always_inline]] inline Across AddAcross(const Across& inVelocity, const Lanes (&inTerm)[3],
-                                               __m128 inImpulse) {
-  return {_mm_add_ps(inVelocity.x, _mm_mul_ps(Load(inTerm[0]), inImpulse)),
-          _mm_add_ps(inVelocity.y, _mm_mul_ps(Load(inTerm[1]), inImpulse)),
-          _mm_add_ps(inVelocity.z, _mm_mul_ps(Load(inTerm[2]), inImpulse)), inVelocity.w};
+/// ApplyImpulse with unit factors on each lane's body in turn, lane by lane as Resolve applies it; the
+/// lanes not in inSolved are left alone.
+[[gnu::always_inline]] inline void ApplyLanes(PileBody* const (&ioBodies)[4], const Lanes (&inLinear)[4],
+                                              const Lanes (&inAngular)[4], const Lanes& inImpulses,
+                                              int inSolved) {
+  for (int lane = 0; lane < 4; ++lane) {
+    if ((inSolved & (1 << lane)) == 0) continue;
+    PileBody& body = *ioBodies[lane];
+    const __m128 impulse = _mm_set1_ps(inImpulses.lane[lane]);
+    Store(body.linear, _mm_add_ps(Load(body.linear), _mm_mul_ps(Load(inLinear[lane]), impulse)));
+    Store(body.angular, _mm_add_ps(Load(body.angular), _mm_mul_ps(Load(inAngular[lane]), impulse)));
+  }
 }
 
 /// inMask's lanes of inTrue, the others of inFalse.
 [[gnu::always_inline]] inline __m128 Blend(__m128 inMask, __m128 inTrue, __m128 inFalse) {
   return _mm_or_ps(_mm_and_ps(inMask, inTrue), _mm_andnot_ps(inMask, inFalse));
-}
-
-[[gnu::always_inline]] inline Across Blend(__m128 inMask, const Across& inTrue, const Across& inFalse) {
-  return {Blend(inMask, inTrue.x, inFalse.x), Blend(inMask, inTrue.y, inFalse.y),
-          Blend(inMask, inTrue.z, inFalse.z), inFalse.w};
 }
 
 /// The largest change squared of an iteration's rows so far, lane by lane, and which lanes met a NaN.
@@ -506,21 +496,12 @@ template <bool kFriction>
     solved = Blend(taken, solved, applied);
   }
   Store(ioBatch.appliedImpulse, solved);
-  Across newLinearA = AddAcross(linearA, ioBatch.linearA, delta);
-  Across newAngularA = AddAcross(angularA, ioBatch.angularA, delta);
-  Across newLinearB = AddAcross(linearB, ioBatch.linearB, delta);
-  Across newAngularB = AddAcross(angularB, ioBatch.angularB, delta);
-  // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane keeps its velocities as they were.
-  if (kFriction && _mm_movemask_ps(taken) != 0xf) {
-    newLinearA = Blend(taken, newLinearA, linearA);
-    newAngularA = Blend(taken, newAngularA, angularA);
-    newLinearB = Blend(taken, newLinearB, linearB);
-    newAngularB = Blend(taken, newAngularB, angularB);
-  }
-  Scatter(a, &PileBody::linear, newLinearA);
-  Scatter(a, &PileBody::angular, newAngularA);
-  Scatter(b, &PileBody::linear, newLinearB);
-  Scatter(b, &PileBody::angular, newAngularB);
+  // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane's bodies are not touched.
+  const int solvedLanes = _mm_movemask_ps(taken);
+  Lanes impulses;
+  Store(impulses, delta);
+  ApplyLanes(a, ioBatch.linearA, ioBatch.angularA, impulses, solvedLanes);
+  ApplyLanes(b, ioBatch.linearB, ioBatch.angularB, impulses, solvedLanes);
   // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
   Store(ioStill.linear, _mm_setzero_ps());
   Store(ioStill.angular, _mm_setzero_ps());
