@@ -23,7 +23,8 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
  public:
   /// The fewest rows a solve's iterations take four at a time. Below it, batches fill badly: the rows of a
   /// small island share its few bodies. In the game, solves of 15 to 30 rows filled 1.6 to 2 lanes of 4,
-  /// of 63 to 126 rows 3.3, larger ones 3.4 to 4, and a batch costs about three rows solved one at a time.
+  /// of 63 to 126 rows 3.3, larger ones 3.4 to 4; a batch costs about as much as 2.7 rows solved one at a
+  /// time, so it pays from three rows in it.
   static constexpr size_t kBatchedFrom = 64;
 
   explicit PileSolver(size_t inBatchedFrom = kBatchedFrom);
