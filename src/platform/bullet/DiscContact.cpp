@@ -1,5 +1,7 @@
 #include "platform/bullet/DiscContact.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,11 +29,73 @@ btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
   return inVector - inNormal * inVector.dot(inNormal);
 }
 
+// The rim searches measure a point against the other shape some twenty times a pair. They keep their points
+// in SSE registers (x, y, z and a zero), doing btVector3's operations lane by lane and in its order, so every
+// result is bit for bit its own.
+
+[[gnu::always_inline]] inline __m128 Lanes(const btVector3& inVector) {
+  return _mm_setr_ps(inVector.x(), inVector.y(), inVector.z(), 0.0f);
+}
+
+btVector3 Vector(__m128 inLanes) {
+  btVector3 result;
+  _mm_storeu_ps(result.m_floats, inLanes);
+  return result;
+}
+
+/// x*x' + y*y' + z*z', summed left to right as btVector3::dot does.
+[[gnu::always_inline]] inline btScalar Dot(__m128 inA, __m128 inB) {
+  const __m128 product = _mm_mul_ps(inA, inB);
+  const __m128 xy = _mm_add_ss(product, _mm_shuffle_ps(product, product, _MM_SHUFFLE(1, 1, 1, 1)));
+  return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(product, product, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+
+[[gnu::always_inline]] inline __m128 Scaled(__m128 inVector, btScalar inFactor) {
+  return _mm_mul_ps(inVector, _mm_set1_ps(inFactor));
+}
+
+/// A disc as the rim searches measure against it.
+struct DiscLanes {
+  __m128 centre;
+  __m128 normal;
+  btScalar radius;
+
+  explicit DiscLanes(const Disc& inDisc)
+      : centre(Lanes(inDisc.centre)), normal(Lanes(inDisc.normal)), radius(inDisc.radius) {}
+};
+
+[[gnu::always_inline]] inline __m128 ClosestOnDisc(const DiscLanes& inDisc, __m128 inPoint) {
+  const __m128 fromCentre = _mm_sub_ps(inPoint, inDisc.centre);
+  __m128 offset = _mm_sub_ps(fromCentre, Scaled(inDisc.normal, Dot(fromCentre, inDisc.normal)));
+  const btScalar length2 = Dot(offset, offset);
+  if (length2 > inDisc.radius * inDisc.radius) offset = Scaled(offset, inDisc.radius / std::sqrt(length2));
+  return _mm_add_ps(inDisc.centre, offset);
+}
+
 btVector3 ClosestOnDisc(const Disc& inDisc, const btVector3& inPoint) {
-  btVector3 offset = PlanePart(inPoint - inDisc.centre, inDisc.normal);
-  const btScalar length2 = offset.length2();
-  if (length2 > inDisc.radius * inDisc.radius) offset *= inDisc.radius / std::sqrt(length2);
-  return inDisc.centre + offset;
+  return Vector(ClosestOnDisc(DiscLanes(inDisc), Lanes(inPoint)));
+}
+
+/// The rim of a disc: the point at an angle is centre + axisX cos + axisY sin.
+struct Rim {
+  __m128 centre;
+  __m128 axisX;  ///< the disc's axisX, as long as its radius
+  __m128 axisY;
+
+  explicit Rim(const Disc& inDisc)
+      : centre(Lanes(inDisc.centre)),
+        axisX(Lanes(inDisc.axisX * inDisc.radius)),
+        axisY(Lanes(inDisc.normal.cross(inDisc.axisX) * inDisc.radius)) {}
+
+  [[gnu::always_inline]] __m128 At(btScalar inCosine, btScalar inSine) const {
+    return _mm_add_ps(_mm_add_ps(centre, Scaled(axisX, inCosine)), Scaled(axisY, inSine));
+  }
+  __m128 At(btScalar inAngle) const { return At(std::cos(inAngle), std::sin(inAngle)); }
+};
+
+[[gnu::always_inline]] inline btScalar Distance2(__m128 inA, __m128 inB) {
+  const __m128 gap = _mm_sub_ps(inA, inB);
+  return Dot(gap, gap);
 }
 
 btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
@@ -80,18 +144,17 @@ void GoldenSections(Value&& inValue, int inSteps, btScalar& ioLow, btScalar& ioH
   }
 }
 
-/// The rim point of the disc with the smallest distance to a convex set: the best of a ring of samples,
-/// refined. Returns that distance.
+/// The rim point of the disc with the smallest distance to a convex set (inClosest maps a point to the set's
+/// nearest, in lanes): the best of a ring of samples, refined. Returns that distance.
 template <class Closest>
 btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& outOnRim,
                          btVector3& outOnOther) {
   const auto& ring = Ring<kRimSamples>();
-  const btVector3 axisX = inDisc.axisX * inDisc.radius;
-  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
+  const Rim rim(inDisc);
   std::array<btScalar, kRimSamples> sampled{};
   for (int i = 0; i < kRimSamples; ++i) {
-    const btVector3 rim = inDisc.centre + axisX * ring[i].first + axisY * ring[i].second;
-    sampled[i] = (inClosest(rim) - rim).length2();
+    const __m128 onRim = rim.At(ring[i].first, ring[i].second);
+    sampled[i] = Distance2(inClosest(onRim), onRim);
   }
   // The distance along the rim can have two dips (two features of the other shape); the two deepest sampled
   // dips are refined by golden sections, which also cope where the distance is flat along the rim.
@@ -107,15 +170,15 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
       dips[1] = i;
     }
   }
-  auto distance2 = [&](btScalar inAngle, btVector3& outRim, btVector3& outOther) {
-    outRim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
+  auto distance2 = [&](btScalar inAngle, __m128& outRim, __m128& outOther) {
+    outRim = rim.At(inAngle);
     outOther = inClosest(outRim);
-    return (outOther - outRim).length2();
+    return Distance2(outOther, outRim);
   };
   constexpr btScalar step = kTwoPi / kRimSamples;
   btScalar best = BT_LARGE_FLOAT;
-  btVector3 rim;
-  btVector3 other;
+  __m128 onRim = _mm_setzero_ps();
+  __m128 other = _mm_setzero_ps();
   for (int dip : dips) {
     // The distance changes no faster than the arc along the rim, so a dip sampled more than an arc between
     // samples above the lowest cannot hold the minimum.
@@ -124,13 +187,13 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
       continue;
     btScalar low = step * static_cast<btScalar>(dip - 1);
     btScalar high = step * static_cast<btScalar>(dip + 1);
-    GoldenSections([&](btScalar inAngle) { return distance2(inAngle, rim, other); }, kRimRefinements, low,
+    GoldenSections([&](btScalar inAngle) { return distance2(inAngle, onRim, other); }, kRimRefinements, low,
                    high);
-    const btScalar refined = distance2(0.5f * (low + high), rim, other);
+    const btScalar refined = distance2(0.5f * (low + high), onRim, other);
     if (refined < best) {
       best = refined;
-      outOnRim = rim;
-      outOnOther = other;
+      outOnRim = Vector(onRim);
+      outOnOther = Vector(other);
     }
   }
   return std::sqrt(best);
@@ -184,20 +247,19 @@ bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc,
 template <class Closest>
 void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
                         btVector3& outOnRim, btVector3& outOnOther) {
-  const btVector3 axisX = inDisc.axisX * inDisc.radius;
-  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
-  const btVector3 toward = PlanePart(inFacing - inDisc.centre, inDisc.normal);
-  const btScalar middle = std::atan2(toward.dot(axisY), toward.dot(axisX));
+  const Rim rim(inDisc);
+  const __m128 toward = Lanes(PlanePart(inFacing - inDisc.centre, inDisc.normal));
+  const btScalar middle = std::atan2(Dot(toward, rim.axisY), Dot(toward, rim.axisX));
   auto distance2 = [&](btScalar inAngle) {
-    const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
-    return (inClosest(rim) - rim).length2();
+    const __m128 onRim = rim.At(inAngle);
+    return Distance2(inClosest(onRim), onRim);
   };
   btScalar low = middle - 0.25f * kTwoPi;
   btScalar high = middle + 0.25f * kTwoPi;
   GoldenSections(distance2, kGuessRefinements, low, high);
-  const btScalar angle = 0.5f * (low + high);
-  outOnRim = inDisc.centre + axisX * std::cos(angle) + axisY * std::sin(angle);
-  outOnOther = inClosest(outOnRim);
+  const __m128 onRim = rim.At(0.5f * (low + high));
+  outOnRim = Vector(onRim);
+  outOnOther = Vector(inClosest(onRim));
 }
 
 /// The face of the reference disc against the other disc: valid when the other disc's lowest point above the
@@ -352,8 +414,10 @@ bool CoresCross(const Disc& inA, const Disc& inB) {
 bool NearestRimPair(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
   btVector3 onA;
   btVector3 onB;
-  auto onDiscB = [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); };
-  auto onDiscA = [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); };
+  const DiscLanes discA(inA);
+  const DiscLanes discB(inB);
+  auto onDiscB = [&](__m128 inPoint) { return ClosestOnDisc(discB, inPoint); };
+  auto onDiscA = [&](__m128 inPoint) { return ClosestOnDisc(discA, inPoint); };
   NearFacingRimPoint(inA, inB.centre, onDiscB, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
@@ -366,12 +430,10 @@ bool NearestRimPair(const Disc& inA, const Disc& inB, btVector3& outOnA, btVecto
     outOnB = onB;
     return true;
   }
-  const btScalar fromA = ClosestRimPoint(
-      inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
+  const btScalar fromA = ClosestRimPoint(inA, onDiscB, onA, onB);
   btVector3 otherOnB(0.0f, 0.0f, 0.0f);
   btVector3 otherOnA(0.0f, 0.0f, 0.0f);
-  const btScalar fromB = ClosestRimPoint(
-      inB, [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); }, otherOnB, otherOnA);
+  const btScalar fromB = ClosestRimPoint(inB, onDiscA, otherOnB, otherOnA);
   if (fromB < fromA) {
     onA = otherOnA;
     onB = otherOnB;
@@ -616,7 +678,7 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
-  auto onBox = [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); };
+  auto onBox = [&](__m128 inPoint) { return Lanes(ClosestOnBox(inB, Vector(inPoint))); };
   NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
