@@ -1,11 +1,11 @@
 #include "platform/bullet/DiscContact.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+
+#include "platform/bullet/VectorLanes.h"
 
 namespace velmora::bullet {
 
@@ -29,32 +29,7 @@ btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
   return inVector - inNormal * inVector.dot(inNormal);
 }
 
-// The rim searches measure a point against the other shape some twenty times a pair. They keep their points
-// in SSE registers (x, y, z and a zero), doing btVector3's operations lane by lane and in its order, so every
-// result is bit for bit its own.
-
-[[gnu::always_inline]] inline __m128 Lanes(const btVector3& inVector) {
-  return _mm_setr_ps(inVector.x(), inVector.y(), inVector.z(), 0.0f);
-}
-
-btVector3 Vector(__m128 inLanes) {
-  btVector3 result;
-  _mm_storeu_ps(result.m_floats, inLanes);
-  return result;
-}
-
-/// x*x' + y*y' + z*z', summed left to right as btVector3::dot does.
-[[gnu::always_inline]] inline btScalar Dot(__m128 inA, __m128 inB) {
-  const __m128 product = _mm_mul_ps(inA, inB);
-  const __m128 xy = _mm_add_ss(product, _mm_shuffle_ps(product, product, _MM_SHUFFLE(1, 1, 1, 1)));
-  return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(product, product, _MM_SHUFFLE(2, 2, 2, 2))));
-}
-
-[[gnu::always_inline]] inline __m128 Scaled(__m128 inVector, btScalar inFactor) {
-  return _mm_mul_ps(inVector, _mm_set1_ps(inFactor));
-}
-
-/// A disc as the rim searches measure against it.
+/// A disc as the rim searches measure against it, in lanes: they measure some twenty points a pair.
 struct DiscLanes {
   __m128 centre;
   __m128 normal;
@@ -92,11 +67,6 @@ struct Rim {
   }
   __m128 At(btScalar inAngle) const { return At(std::cos(inAngle), std::sin(inAngle)); }
 };
-
-[[gnu::always_inline]] inline btScalar Distance2(__m128 inA, __m128 inB) {
-  const __m128 gap = _mm_sub_ps(inA, inB);
-  return Dot(gap, gap);
-}
 
 btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   btVector3 local = inBox.pose.invXform(inPoint);
