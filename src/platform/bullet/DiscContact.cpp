@@ -39,9 +39,12 @@ struct DiscLanes {
       : centre(Lanes(inDisc.centre)), normal(Lanes(inDisc.normal)), radius(inDisc.radius) {}
 };
 
+[[gnu::always_inline]] inline __m128 PlanePart(__m128 inVector, __m128 inNormal) {
+  return _mm_sub_ps(inVector, Scaled(inNormal, Dot(inVector, inNormal)));
+}
+
 [[gnu::always_inline]] inline __m128 ClosestOnDisc(const DiscLanes& inDisc, __m128 inPoint) {
-  const __m128 fromCentre = _mm_sub_ps(inPoint, inDisc.centre);
-  __m128 offset = _mm_sub_ps(fromCentre, Scaled(inDisc.normal, Dot(fromCentre, inDisc.normal)));
+  __m128 offset = PlanePart(_mm_sub_ps(inPoint, inDisc.centre), inDisc.normal);
   const btScalar length2 = Dot(offset, offset);
   if (length2 > inDisc.radius * inDisc.radius) offset = Scaled(offset, inDisc.radius / std::sqrt(length2));
   return _mm_add_ps(inDisc.centre, offset);
@@ -190,15 +193,23 @@ btScalar ReachAcross(const Disc& inDisc, btScalar inAcross) {
 
 /// Whether the gap between the shapes' extents along either disc's axis, a lower bound of their separation,
 /// reaches inMaxDistance. The two axes share the cosine between them.
-bool ApartAlongNormals(const Disc& inA, const Disc& inB, const btVector3& inBetween, btScalar inMaxDistance) {
-  const btScalar cosine = inA.normal.dot(inB.normal);
-  if (std::abs(inBetween.dot(inA.normal)) - ReachAcross(inA, inA.normal.dot(inA.normal)) -
+bool ApartAlongNormals(const Disc& inA, const Disc& inB, __m128 inBetween, btScalar inMaxDistance) {
+  const __m128 normalA = Lanes(inA.normal);
+  const __m128 normalB = Lanes(inB.normal);
+  const btScalar cosine = Dot(normalA, normalB);
+  if (std::abs(Dot(inBetween, normalA)) - ReachAcross(inA, Dot(normalA, normalA)) -
           ReachAcross(inB, cosine) >=
       inMaxDistance)
     return true;
-  return std::abs(inBetween.dot(inB.normal)) - ReachAcross(inA, cosine) -
-             ReachAcross(inB, inB.normal.dot(inB.normal)) >=
+  return std::abs(Dot(inBetween, normalB)) - ReachAcross(inA, cosine) -
+             ReachAcross(inB, Dot(normalB, normalB)) >=
          inMaxDistance;
+}
+
+/// A lower bound of the separation along a unit axis: the gap between the two shapes' extents.
+btScalar AxisGap(const Disc& inA, const Disc& inB, __m128 inBetween, __m128 inAxis) {
+  return std::abs(Dot(inBetween, inAxis)) - ReachAcross(inA, Dot(inAxis, Lanes(inA.normal))) -
+         ReachAcross(inB, Dot(inAxis, Lanes(inB.normal)));
 }
 
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
@@ -236,19 +247,21 @@ void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&&
 /// reference plane lies over the reference disc. Then no pair of points can be closer.
 bool FaceOfDisc(const Disc& inReference, const Disc& inOther, btVector3& outOnReference,
                 btVector3& outOnOther) {
-  const btVector3 up = (inOther.centre - inReference.centre).dot(inReference.normal) >= 0.0f
-                           ? inReference.normal
-                           : -inReference.normal;
-  const btVector3 downhill = PlanePart(up, inOther.normal);
-  const btScalar slope = downhill.length();
-  const btVector3 lowest = slope > 1e-6f ? inOther.centre - downhill * (inOther.radius / slope)
-                                         : ClosestOnDisc(inOther, inReference.centre);
-  const btScalar height = (lowest - inReference.centre).dot(up);
+  const DiscLanes reference(inReference);
+  const DiscLanes other(inOther);
+  const __m128 up = Dot(_mm_sub_ps(other.centre, reference.centre), reference.normal) >= 0.0f
+                        ? reference.normal
+                        : Negated(reference.normal);
+  const __m128 downhill = PlanePart(up, other.normal);
+  const btScalar slope = std::sqrt(Dot(downhill, downhill));
+  const __m128 lowest = slope > 1e-6f ? _mm_sub_ps(other.centre, Scaled(downhill, inOther.radius / slope))
+                                      : ClosestOnDisc(other, reference.centre);
+  const btScalar height = Dot(_mm_sub_ps(lowest, reference.centre), up);
   if (height <= kTouching) return false;
-  const btVector3 below = lowest - up * height;
-  if ((below - inReference.centre).length2() > inReference.radius * inReference.radius) return false;
-  outOnReference = below;
-  outOnOther = lowest;
+  const __m128 below = _mm_sub_ps(lowest, Scaled(up, height));
+  if (Distance2(below, reference.centre) > inReference.radius * inReference.radius) return false;
+  outOnReference = Vector(below);
+  outOnOther = Vector(lowest);
   return true;
 }
 
@@ -662,22 +675,18 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   return true;
 }
 
-/// A lower bound of the separation along an axis: the gap between the two shapes' extents.
-btScalar AxisGap(const Disc& inA, const Disc& inB, const btVector3& inAxis) {
-  return std::abs((inB.centre - inA.centre).dot(inAxis)) - ReachAcross(inA, inAxis.dot(inA.normal)) -
-         ReachAcross(inB, inAxis.dot(inB.normal));
-}
-
 ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDistance,
                            DiscContact& outContact) {
   outContact.count = 0;
   // Most pairs of a pile only share bounds: cheap separating axes dismiss them.
-  const btVector3 between = inB.centre - inA.centre;
-  if (between.length() - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
+  const __m128 between = _mm_sub_ps(Lanes(inB.centre), Lanes(inA.centre));
+  if (std::sqrt(Dot(between, between)) - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
     return ContactResult::Separate;
   if (ApartAlongNormals(inA, inB, between, inMaxDistance)) return ContactResult::Separate;
-  const btVector3 sideways = PlanePart(between, inA.normal);
-  if (sideways.length2() > 1e-8f && AxisGap(inA, inB, sideways.normalized()) >= inMaxDistance)
+  const __m128 sideways = PlanePart(between, Lanes(inA.normal));
+  const btScalar sideways2 = Dot(sideways, sideways);
+  if (sideways2 > 1e-8f &&
+      AxisGap(inA, inB, between, Scaled(sideways, 1.0f / std::sqrt(sideways2))) >= inMaxDistance)
     return ContactResult::Separate;
   btVector3 onA;
   btVector3 onB;

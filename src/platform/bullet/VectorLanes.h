@@ -29,6 +29,11 @@ inline btVector3 Vector(__m128 inLanes) {
   return _mm_mul_ps(inVector, _mm_set1_ps(inFactor));
 }
 
+/// -inVector: the signs of x, y and z flipped.
+[[gnu::always_inline]] inline __m128 Negated(__m128 inVector) {
+  return _mm_xor_ps(inVector, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f));
+}
+
 /// (inA - inB).length2().
 [[gnu::always_inline]] inline btScalar Distance2(__m128 inA, __m128 inB) {
   const __m128 gap = _mm_sub_ps(inA, inB);
