@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/bullet/VectorLanes.h"
+
 namespace velmora::bullet {
 
 namespace {
@@ -27,12 +29,47 @@ btVector3 PlanePart(const btVector3& inVector, const btVector3& inNormal) {
   return inVector - inNormal * inVector.dot(inNormal);
 }
 
-btVector3 ClosestOnDisc(const Disc& inDisc, const btVector3& inPoint) {
-  btVector3 offset = PlanePart(inPoint - inDisc.centre, inDisc.normal);
-  const btScalar length2 = offset.length2();
-  if (length2 > inDisc.radius * inDisc.radius) offset *= inDisc.radius / std::sqrt(length2);
-  return inDisc.centre + offset;
+/// A disc as the rim searches measure against it, in lanes: they measure some twenty points a pair.
+struct DiscLanes {
+  __m128 centre;
+  __m128 normal;
+  btScalar radius;
+
+  explicit DiscLanes(const Disc& inDisc)
+      : centre(Lanes(inDisc.centre)), normal(Lanes(inDisc.normal)), radius(inDisc.radius) {}
+};
+
+[[gnu::always_inline]] inline __m128 PlanePart(__m128 inVector, __m128 inNormal) {
+  return _mm_sub_ps(inVector, Scaled(inNormal, Dot(inVector, inNormal)));
 }
+
+[[gnu::always_inline]] inline __m128 ClosestOnDisc(const DiscLanes& inDisc, __m128 inPoint) {
+  __m128 offset = PlanePart(_mm_sub_ps(inPoint, inDisc.centre), inDisc.normal);
+  const btScalar length2 = Dot(offset, offset);
+  if (length2 > inDisc.radius * inDisc.radius) offset = Scaled(offset, inDisc.radius / std::sqrt(length2));
+  return _mm_add_ps(inDisc.centre, offset);
+}
+
+btVector3 ClosestOnDisc(const Disc& inDisc, const btVector3& inPoint) {
+  return Vector(ClosestOnDisc(DiscLanes(inDisc), Lanes(inPoint)));
+}
+
+/// The rim of a disc: the point at an angle is centre + axisX cos + axisY sin.
+struct Rim {
+  __m128 centre;
+  __m128 axisX;  ///< the disc's axisX, as long as its radius
+  __m128 axisY;
+
+  explicit Rim(const Disc& inDisc)
+      : centre(Lanes(inDisc.centre)),
+        axisX(Lanes(inDisc.axisX * inDisc.radius)),
+        axisY(Lanes(inDisc.normal.cross(inDisc.axisX) * inDisc.radius)) {}
+
+  [[gnu::always_inline]] __m128 At(btScalar inCosine, btScalar inSine) const {
+    return _mm_add_ps(_mm_add_ps(centre, Scaled(axisX, inCosine)), Scaled(axisY, inSine));
+  }
+  __m128 At(btScalar inAngle) const { return At(std::cos(inAngle), std::sin(inAngle)); }
+};
 
 btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   btVector3 local = inBox.pose.invXform(inPoint);
@@ -80,18 +117,17 @@ void GoldenSections(Value&& inValue, int inSteps, btScalar& ioLow, btScalar& ioH
   }
 }
 
-/// The rim point of the disc with the smallest distance to a convex set: the best of a ring of samples,
-/// refined. Returns that distance.
+/// The rim point of the disc with the smallest distance to a convex set (inClosest maps a point to the set's
+/// nearest, in lanes): the best of a ring of samples, refined. Returns that distance.
 template <class Closest>
 btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& outOnRim,
                          btVector3& outOnOther) {
   const auto& ring = Ring<kRimSamples>();
-  const btVector3 axisX = inDisc.axisX * inDisc.radius;
-  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
+  const Rim rim(inDisc);
   std::array<btScalar, kRimSamples> sampled{};
   for (int i = 0; i < kRimSamples; ++i) {
-    const btVector3 rim = inDisc.centre + axisX * ring[i].first + axisY * ring[i].second;
-    sampled[i] = (inClosest(rim) - rim).length2();
+    const __m128 onRim = rim.At(ring[i].first, ring[i].second);
+    sampled[i] = Distance2(inClosest(onRim), onRim);
   }
   // The distance along the rim can have two dips (two features of the other shape); the two deepest sampled
   // dips are refined by golden sections, which also cope where the distance is flat along the rim.
@@ -107,15 +143,15 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
       dips[1] = i;
     }
   }
-  auto distance2 = [&](btScalar inAngle, btVector3& outRim, btVector3& outOther) {
-    outRim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
+  auto distance2 = [&](btScalar inAngle, __m128& outRim, __m128& outOther) {
+    outRim = rim.At(inAngle);
     outOther = inClosest(outRim);
-    return (outOther - outRim).length2();
+    return Distance2(outOther, outRim);
   };
   constexpr btScalar step = kTwoPi / kRimSamples;
   btScalar best = BT_LARGE_FLOAT;
-  btVector3 rim;
-  btVector3 other;
+  __m128 onRim = _mm_setzero_ps();
+  __m128 other = _mm_setzero_ps();
   for (int dip : dips) {
     // The distance changes no faster than the arc along the rim, so a dip sampled more than an arc between
     // samples above the lowest cannot hold the minimum.
@@ -124,13 +160,13 @@ btScalar ClosestRimPoint(const Disc& inDisc, Closest&& inClosest, btVector3& out
       continue;
     btScalar low = step * static_cast<btScalar>(dip - 1);
     btScalar high = step * static_cast<btScalar>(dip + 1);
-    GoldenSections([&](btScalar inAngle) { return distance2(inAngle, rim, other); }, kRimRefinements, low,
+    GoldenSections([&](btScalar inAngle) { return distance2(inAngle, onRim, other); }, kRimRefinements, low,
                    high);
-    const btScalar refined = distance2(0.5f * (low + high), rim, other);
+    const btScalar refined = distance2(0.5f * (low + high), onRim, other);
     if (refined < best) {
       best = refined;
-      outOnRim = rim;
-      outOnOther = other;
+      outOnRim = Vector(onRim);
+      outOnOther = Vector(other);
     }
   }
   return std::sqrt(best);
@@ -157,15 +193,23 @@ btScalar ReachAcross(const Disc& inDisc, btScalar inAcross) {
 
 /// Whether the gap between the shapes' extents along either disc's axis, a lower bound of their separation,
 /// reaches inMaxDistance. The two axes share the cosine between them.
-bool ApartAlongNormals(const Disc& inA, const Disc& inB, const btVector3& inBetween, btScalar inMaxDistance) {
-  const btScalar cosine = inA.normal.dot(inB.normal);
-  if (std::abs(inBetween.dot(inA.normal)) - ReachAcross(inA, inA.normal.dot(inA.normal)) -
+bool ApartAlongNormals(const Disc& inA, const Disc& inB, __m128 inBetween, btScalar inMaxDistance) {
+  const __m128 normalA = Lanes(inA.normal);
+  const __m128 normalB = Lanes(inB.normal);
+  const btScalar cosine = Dot(normalA, normalB);
+  if (std::abs(Dot(inBetween, normalA)) - ReachAcross(inA, Dot(normalA, normalA)) -
           ReachAcross(inB, cosine) >=
       inMaxDistance)
     return true;
-  return std::abs(inBetween.dot(inB.normal)) - ReachAcross(inA, cosine) -
-             ReachAcross(inB, inB.normal.dot(inB.normal)) >=
+  return std::abs(Dot(inBetween, normalB)) - ReachAcross(inA, cosine) -
+             ReachAcross(inB, Dot(normalB, normalB)) >=
          inMaxDistance;
+}
+
+/// A lower bound of the separation along a unit axis: the gap between the two shapes' extents.
+btScalar AxisGap(const Disc& inA, const Disc& inB, __m128 inBetween, __m128 inAxis) {
+  return std::abs(Dot(inBetween, inAxis)) - ReachAcross(inA, Dot(inAxis, Lanes(inA.normal))) -
+         ReachAcross(inB, Dot(inAxis, Lanes(inB.normal)));
 }
 
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
@@ -184,39 +228,40 @@ bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc,
 template <class Closest>
 void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
                         btVector3& outOnRim, btVector3& outOnOther) {
-  const btVector3 axisX = inDisc.axisX * inDisc.radius;
-  const btVector3 axisY = inDisc.normal.cross(inDisc.axisX) * inDisc.radius;
-  const btVector3 toward = PlanePart(inFacing - inDisc.centre, inDisc.normal);
-  const btScalar middle = std::atan2(toward.dot(axisY), toward.dot(axisX));
+  const Rim rim(inDisc);
+  const __m128 toward = Lanes(PlanePart(inFacing - inDisc.centre, inDisc.normal));
+  const btScalar middle = std::atan2(Dot(toward, rim.axisY), Dot(toward, rim.axisX));
   auto distance2 = [&](btScalar inAngle) {
-    const btVector3 rim = inDisc.centre + axisX * std::cos(inAngle) + axisY * std::sin(inAngle);
-    return (inClosest(rim) - rim).length2();
+    const __m128 onRim = rim.At(inAngle);
+    return Distance2(inClosest(onRim), onRim);
   };
   btScalar low = middle - 0.25f * kTwoPi;
   btScalar high = middle + 0.25f * kTwoPi;
   GoldenSections(distance2, kGuessRefinements, low, high);
-  const btScalar angle = 0.5f * (low + high);
-  outOnRim = inDisc.centre + axisX * std::cos(angle) + axisY * std::sin(angle);
-  outOnOther = inClosest(outOnRim);
+  const __m128 onRim = rim.At(0.5f * (low + high));
+  outOnRim = Vector(onRim);
+  outOnOther = Vector(inClosest(onRim));
 }
 
 /// The face of the reference disc against the other disc: valid when the other disc's lowest point above the
 /// reference plane lies over the reference disc. Then no pair of points can be closer.
 bool FaceOfDisc(const Disc& inReference, const Disc& inOther, btVector3& outOnReference,
                 btVector3& outOnOther) {
-  const btVector3 up = (inOther.centre - inReference.centre).dot(inReference.normal) >= 0.0f
-                           ? inReference.normal
-                           : -inReference.normal;
-  const btVector3 downhill = PlanePart(up, inOther.normal);
-  const btScalar slope = downhill.length();
-  const btVector3 lowest = slope > 1e-6f ? inOther.centre - downhill * (inOther.radius / slope)
-                                         : ClosestOnDisc(inOther, inReference.centre);
-  const btScalar height = (lowest - inReference.centre).dot(up);
+  const DiscLanes reference(inReference);
+  const DiscLanes other(inOther);
+  const __m128 up = Dot(_mm_sub_ps(other.centre, reference.centre), reference.normal) >= 0.0f
+                        ? reference.normal
+                        : Negated(reference.normal);
+  const __m128 downhill = PlanePart(up, other.normal);
+  const btScalar slope = std::sqrt(Dot(downhill, downhill));
+  const __m128 lowest = slope > 1e-6f ? _mm_sub_ps(other.centre, Scaled(downhill, inOther.radius / slope))
+                                      : ClosestOnDisc(other, reference.centre);
+  const btScalar height = Dot(_mm_sub_ps(lowest, reference.centre), up);
   if (height <= kTouching) return false;
-  const btVector3 below = lowest - up * height;
-  if ((below - inReference.centre).length2() > inReference.radius * inReference.radius) return false;
-  outOnReference = below;
-  outOnOther = lowest;
+  const __m128 below = _mm_sub_ps(lowest, Scaled(up, height));
+  if (Distance2(below, reference.centre) > inReference.radius * inReference.radius) return false;
+  outOnReference = Vector(below);
+  outOnOther = Vector(lowest);
   return true;
 }
 
@@ -352,8 +397,10 @@ bool CoresCross(const Disc& inA, const Disc& inB) {
 bool NearestRimPair(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
   btVector3 onA;
   btVector3 onB;
-  auto onDiscB = [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); };
-  auto onDiscA = [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); };
+  const DiscLanes discA(inA);
+  const DiscLanes discB(inB);
+  auto onDiscB = [&](__m128 inPoint) { return ClosestOnDisc(discB, inPoint); };
+  auto onDiscA = [&](__m128 inPoint) { return ClosestOnDisc(discA, inPoint); };
   NearFacingRimPoint(inA, inB.centre, onDiscB, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
@@ -366,12 +413,10 @@ bool NearestRimPair(const Disc& inA, const Disc& inB, btVector3& outOnA, btVecto
     outOnB = onB;
     return true;
   }
-  const btScalar fromA = ClosestRimPoint(
-      inA, [&](const btVector3& inPoint) { return ClosestOnDisc(inB, inPoint); }, onA, onB);
+  const btScalar fromA = ClosestRimPoint(inA, onDiscB, onA, onB);
   btVector3 otherOnB(0.0f, 0.0f, 0.0f);
   btVector3 otherOnA(0.0f, 0.0f, 0.0f);
-  const btScalar fromB = ClosestRimPoint(
-      inB, [&](const btVector3& inPoint) { return ClosestOnDisc(inA, inPoint); }, otherOnB, otherOnA);
+  const btScalar fromB = ClosestRimPoint(inB, onDiscA, otherOnB, otherOnA);
   if (fromB < fromA) {
     onA = otherOnA;
     onB = otherOnB;
@@ -616,7 +661,7 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
-  auto onBox = [&](const btVector3& inPoint) { return ClosestOnBox(inB, inPoint); };
+  auto onBox = [&](__m128 inPoint) { return Lanes(ClosestOnBox(inB, Vector(inPoint))); };
   NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
@@ -630,22 +675,18 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   return true;
 }
 
-/// A lower bound of the separation along an axis: the gap between the two shapes' extents.
-btScalar AxisGap(const Disc& inA, const Disc& inB, const btVector3& inAxis) {
-  return std::abs((inB.centre - inA.centre).dot(inAxis)) - ReachAcross(inA, inAxis.dot(inA.normal)) -
-         ReachAcross(inB, inAxis.dot(inB.normal));
-}
-
 ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDistance,
                            DiscContact& outContact) {
   outContact.count = 0;
   // Most pairs of a pile only share bounds: cheap separating axes dismiss them.
-  const btVector3 between = inB.centre - inA.centre;
-  if (between.length() - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
+  const __m128 between = _mm_sub_ps(Lanes(inB.centre), Lanes(inA.centre));
+  if (std::sqrt(Dot(between, between)) - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
     return ContactResult::Separate;
   if (ApartAlongNormals(inA, inB, between, inMaxDistance)) return ContactResult::Separate;
-  const btVector3 sideways = PlanePart(between, inA.normal);
-  if (sideways.length2() > 1e-8f && AxisGap(inA, inB, sideways.normalized()) >= inMaxDistance)
+  const __m128 sideways = PlanePart(between, Lanes(inA.normal));
+  const btScalar sideways2 = Dot(sideways, sideways);
+  if (sideways2 > 1e-8f &&
+      AxisGap(inA, inB, between, Scaled(sideways, 1.0f / std::sqrt(sideways2))) >= inMaxDistance)
     return ContactResult::Separate;
   btVector3 onA;
   btVector3 onB;
