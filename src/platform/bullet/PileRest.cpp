@@ -157,8 +157,8 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   }
 }
 
-// Inlined by force into NoteLoads, their one caller, twice each for every manifold of a substep: most calls
-// return at their first test, and the calls cost more than the tests.
+// Lean and ResistRolling are inlined by force into NoteLoads, their one caller, which calls each twice for
+// every manifold of a substep: most calls return at their first test, and a call costs more than the test.
 [[gnu::always_inline]] inline void BulletWorld::Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt) {
   if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || inOther.trigger) return;
   if (!Held(inOther)) {
