@@ -157,7 +157,9 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   }
 }
 
-void BulletWorld::Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt) {
+// Lean and ResistRolling are inlined by force into NoteLoads, their one caller, which calls each twice for
+// every manifold of a substep: most calls return at their first test, and a call costs more than the test.
+[[gnu::always_inline]] inline void BulletWorld::Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt) {
   if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || inOther.trigger) return;
   if (!Held(inOther)) {
     // A piece may not freeze on a support that moves under it; whether it does depends on what the piece
@@ -185,7 +187,7 @@ void BulletWorld::Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt) {
   }
 }
 
-void BulletWorld::ResistRolling(Body& ioBody, btScalar inPressed) {
+[[gnu::always_inline]] inline void BulletWorld::ResistRolling(Body& ioBody, btScalar inPressed) {
   if (!ioBody.round || Held(ioBody) || inPressed <= 0.0f) return;
   btRigidBody& rigid = *ioBody.rigid;
   const btVector3 axis = rigid.getWorldTransform().getBasis().getColumn(1);

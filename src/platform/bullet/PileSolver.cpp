@@ -757,6 +757,14 @@ void StoreTerms(PileRow& outRow, const Side& inA, const Side& inB, const Terms& 
   Store(outRow.angularB, inTermsB.angular);
 }
 
+/// The speed along a row whose terms are stored: A's linear plus angular part, plus B's, each dot product
+/// summed x + y, then z, as Bullet's set-up sums them; four dot products at once.
+btScalar RowSpeed(const PileRow& inRow, __m128 inLinearA, __m128 inAngularA, __m128 inLinearB,
+                  __m128 inAngularB) {
+  const __m128 speeds = SideSpeeds(inLinearA, inAngularA, inLinearB, inAngularB, inRow);
+  return _mm_cvtss_f32(speeds) + _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds));
+}
+
 void SetJacobian(PileRow& outRow, btScalar inJacDiagABInv) {
   outRow.jacDiagABInv = inJacDiagABInv;
   outRow.impulsePerDelta = 1. / inJacDiagABInv;
@@ -792,9 +800,7 @@ void SetUpContact(PileRow& outRow, PilePoint& outPoint, const Side& inA, const S
   }
   outPoint.appliedPushImpulse = 0.0f;
 
-  const btScalar speedA = Dot(a.normal, inA.pushed) + Dot(a.torque, inA.twisted);
-  const btScalar speedB = Dot(b.normal, inB.pushed) + Dot(b.torque, inB.twisted);
-  const btScalar speed = speedA + speedB;
+  const btScalar speed = RowSpeed(outRow, inA.pushed, inA.twisted, inB.pushed, inB.twisted);
   btScalar positionalError = 0.0f;
   btScalar velocityError = restitution - speed;
   if (penetration > 0) {
@@ -835,8 +841,7 @@ void SetUpFriction(PileRow& outRow, const Side& inA, const Side& inB, const btMa
   const __m128 spinA = inA.rigid != nullptr ? Load(inA.body->m_angularVelocity) : _mm_setzero_ps();
   const __m128 velocityB = inB.rigid != nullptr ? inB.pushed : _mm_setzero_ps();
   const __m128 spinB = inB.rigid != nullptr ? Load(inB.body->m_angularVelocity) : _mm_setzero_ps();
-  const btScalar speed =
-      (Dot(a.normal, velocityA) + Dot(a.torque, spinA)) + (Dot(b.normal, velocityB) + Dot(b.torque, spinB));
+  const btScalar speed = RowSpeed(outRow, velocityA, spinA, velocityB, spinB);
   const btScalar velocityError = btScalar(0.) - speed;
   const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
   const btScalar penetrationImpulse = btScalar(0);
@@ -974,13 +979,17 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
   if (mCompact) {
     mRows->count = 0;
     const Setting setting = SettingOf(inInfo);
+    // Bullet's getOrInitSolverBody returns at its first test for a body whose solver body exists, as most
+    // bodies' does; that test without the call.
+    auto solverBody = [&](const btCollisionObject* inBody) {
+      const int id = inBody->getCompanionId();
+      return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
+    };
     for (int m = 0; m < inManifoldCount; ++m) {
       btPersistentManifold& manifold = *inManifolds[m];
       // Bullet's order of making solver bodies, so that theirs and these rows agree.
-      const int a =
-          getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody0()), inInfo.m_timeStep);
-      const int b =
-          getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold.getBody1()), inInfo.m_timeStep);
+      const int a = solverBody(manifold.getBody0());
+      const int b = solverBody(manifold.getBody1());
       ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, *mRows);
     }
     return;
