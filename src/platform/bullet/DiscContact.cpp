@@ -36,7 +36,7 @@ struct DiscLanes {
   btScalar radius;
 
   explicit DiscLanes(const Disc& inDisc)
-      : centre(Lanes(inDisc.centre)), normal(Lanes(inDisc.normal)), radius(inDisc.radius) {}
+      : centre(ToLanes(inDisc.centre)), normal(ToLanes(inDisc.normal)), radius(inDisc.radius) {}
 };
 
 [[gnu::always_inline]] inline __m128 PlanePart(__m128 inVector, __m128 inNormal) {
@@ -51,7 +51,7 @@ struct DiscLanes {
 }
 
 btVector3 ClosestOnDisc(const Disc& inDisc, const btVector3& inPoint) {
-  return Vector(ClosestOnDisc(DiscLanes(inDisc), Lanes(inPoint)));
+  return Vector(ClosestOnDisc(DiscLanes(inDisc), ToLanes(inPoint)));
 }
 
 /// The rim of a disc: the point at an angle is centre + axisX cos + axisY sin.
@@ -61,9 +61,9 @@ struct Rim {
   __m128 axisY;
 
   explicit Rim(const Disc& inDisc)
-      : centre(Lanes(inDisc.centre)),
-        axisX(Lanes(inDisc.axisX * inDisc.radius)),
-        axisY(Lanes(inDisc.normal.cross(inDisc.axisX) * inDisc.radius)) {}
+      : centre(ToLanes(inDisc.centre)),
+        axisX(ToLanes(inDisc.axisX * inDisc.radius)),
+        axisY(ToLanes(inDisc.normal.cross(inDisc.axisX) * inDisc.radius)) {}
 
   [[gnu::always_inline]] __m128 At(btScalar inCosine, btScalar inSine) const {
     return _mm_add_ps(_mm_add_ps(centre, Scaled(axisX, inCosine)), Scaled(axisY, inSine));
@@ -194,8 +194,8 @@ btScalar ReachAcross(const Disc& inDisc, btScalar inAcross) {
 /// Whether the gap between the shapes' extents along either disc's axis, a lower bound of their separation,
 /// reaches inMaxDistance. The two axes share the cosine between them.
 bool ApartAlongNormals(const Disc& inA, const Disc& inB, __m128 inBetween, btScalar inMaxDistance) {
-  const __m128 normalA = Lanes(inA.normal);
-  const __m128 normalB = Lanes(inB.normal);
+  const __m128 normalA = ToLanes(inA.normal);
+  const __m128 normalB = ToLanes(inB.normal);
   const btScalar cosine = Dot(normalA, normalB);
   if (std::abs(Dot(inBetween, normalA)) - ReachAcross(inA, Dot(normalA, normalA)) -
           ReachAcross(inB, cosine) >=
@@ -208,8 +208,8 @@ bool ApartAlongNormals(const Disc& inA, const Disc& inB, __m128 inBetween, btSca
 
 /// A lower bound of the separation along a unit axis: the gap between the two shapes' extents.
 btScalar AxisGap(const Disc& inA, const Disc& inB, __m128 inBetween, __m128 inAxis) {
-  return std::abs(Dot(inBetween, inAxis)) - ReachAcross(inA, Dot(inAxis, Lanes(inA.normal))) -
-         ReachAcross(inB, Dot(inAxis, Lanes(inB.normal)));
+  return std::abs(Dot(inBetween, inAxis)) - ReachAcross(inA, Dot(inAxis, ToLanes(inA.normal))) -
+         ReachAcross(inB, Dot(inAxis, ToLanes(inB.normal)));
 }
 
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
@@ -229,7 +229,7 @@ template <class Closest>
 void NearFacingRimPoint(const Disc& inDisc, const btVector3& inFacing, Closest&& inClosest,
                         btVector3& outOnRim, btVector3& outOnOther) {
   const Rim rim(inDisc);
-  const __m128 toward = Lanes(PlanePart(inFacing - inDisc.centre, inDisc.normal));
+  const __m128 toward = ToLanes(PlanePart(inFacing - inDisc.centre, inDisc.normal));
   const btScalar middle = std::atan2(Dot(toward, rim.axisY), Dot(toward, rim.axisX));
   auto distance2 = [&](btScalar inAngle) {
     const __m128 onRim = rim.At(inAngle);
@@ -661,7 +661,7 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
-  auto onBox = [&](__m128 inPoint) { return Lanes(ClosestOnBox(inB, Vector(inPoint))); };
+  auto onBox = [&](__m128 inPoint) { return ToLanes(ClosestOnBox(inB, Vector(inPoint))); };
   NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
@@ -679,11 +679,11 @@ ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDista
                            DiscContact& outContact) {
   outContact.count = 0;
   // Most pairs of a pile only share bounds: cheap separating axes dismiss them.
-  const __m128 between = _mm_sub_ps(Lanes(inB.centre), Lanes(inA.centre));
+  const __m128 between = _mm_sub_ps(ToLanes(inB.centre), ToLanes(inA.centre));
   if (std::sqrt(Dot(between, between)) - inA.radius - inB.radius - inA.margin - inB.margin >= inMaxDistance)
     return ContactResult::Separate;
   if (ApartAlongNormals(inA, inB, between, inMaxDistance)) return ContactResult::Separate;
-  const __m128 sideways = PlanePart(between, Lanes(inA.normal));
+  const __m128 sideways = PlanePart(between, ToLanes(inA.normal));
   const btScalar sideways2 = Dot(sideways, sideways);
   if (sideways2 > 1e-8f &&
       AxisGap(inA, inB, between, Scaled(sideways, 1.0f / std::sqrt(sideways2))) >= inMaxDistance)

@@ -127,7 +127,7 @@ struct PileRows {
 
 // Builds without SSE2 leave every solve to Bullet.
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "platform/bullet/VectorLanes.h"
 
 namespace velmora::bullet {
 
@@ -148,13 +148,6 @@ __m128 Load(const Lanes& inLanes) {
 
 void Store(Lanes& outLanes, __m128 inValue) {
   _mm_store_ps(outLanes.lane, inValue);
-}
-
-/// x*x' + y*y' + z*z', summed left to right as btVector3::dot does.
-float Dot(__m128 inA, __m128 inB) {
-  const __m128 product = _mm_mul_ps(inA, inB);
-  const __m128 xy = _mm_add_ss(product, _mm_shuffle_ps(product, product, _MM_SHUFFLE(1, 1, 1, 1)));
-  return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(product, product, _MM_SHUFFLE(2, 2, 2, 2))));
 }
 
 /// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular

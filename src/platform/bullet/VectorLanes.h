@@ -8,7 +8,7 @@
 
 namespace velmora::bullet {
 
-[[gnu::always_inline]] inline __m128 Lanes(const btVector3& inVector) {
+[[gnu::always_inline]] inline __m128 ToLanes(const btVector3& inVector) {
   return _mm_setr_ps(inVector.x(), inVector.y(), inVector.z(), 0.0f);
 }
 
@@ -45,7 +45,7 @@ struct BasisLanes {
   __m128 rows[3];
 
   explicit BasisLanes(const btMatrix3x3& inBasis)
-      : rows{Lanes(inBasis[0]), Lanes(inBasis[1]), Lanes(inBasis[2])} {}
+      : rows{ToLanes(inBasis[0]), ToLanes(inBasis[1]), ToLanes(inBasis[2])} {}
 
   /// btVector3(inX, inY, inZ) * basis: row 0 times x, plus row 1 times y, plus row 2 times z.
   [[gnu::always_inline]] __m128 LeftTimes(btScalar inX, btScalar inY, btScalar inZ) const {
