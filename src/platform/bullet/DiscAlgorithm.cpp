@@ -61,11 +61,12 @@ RoundBox MakeBox(const btCollisionObjectWrapper& inWrap) {
 }
 
 /// The other body's pose in the disc's frame, as far as telling whether the pair has moved needs it: its
-/// origin and two axes (the third follows from them).
+/// origin and two axes (the third follows from them). Kept as plain vectors: the algorithm lives in Bullet's
+/// pool, whose blocks promise no 16-byte alignment.
 struct RelativePose {
-  __m128 origin = _mm_setzero_ps();
-  __m128 axisX = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
-  __m128 axisY = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+  btVector3 origin{0.0f, 0.0f, 0.0f};
+  btVector3 axisX{1.0f, 0.0f, 0.0f};
+  btVector3 axisY{0.0f, 1.0f, 0.0f};
 };
 
 /// The parts of inDisc.inverseTimes(inOther) that RelativePose keeps, computed the same way.
@@ -73,9 +74,9 @@ RelativePose RelativeOf(const btTransform& inDisc, const btTransform& inOther) {
   const BasisLanes basis(inDisc.getBasis());
   const btMatrix3x3& other = inOther.getBasis();
   const btVector3 offset = inOther.getOrigin() - inDisc.getOrigin();
-  return {basis.LeftTimes(offset.x(), offset.y(), offset.z()),
-          basis.LeftTimes(other[0].x(), other[1].x(), other[2].x()),
-          basis.LeftTimes(other[0].y(), other[1].y(), other[2].y())};
+  return {Vector(basis.LeftTimes(offset.x(), offset.y(), offset.z())),
+          Vector(basis.LeftTimes(other[0].x(), other[1].x(), other[2].x())),
+          Vector(basis.LeftTimes(other[0].y(), other[1].y(), other[2].y()))};
 }
 
 /// What a new contact point takes over from an old one nearby.
@@ -272,8 +273,11 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
   static bool Near(const RelativePose& inA, const RelativePose& inB) {
     const btScalar reach2 = kSamePose * kSamePose;
-    return Distance2(inA.origin, inB.origin) < reach2 && Distance2(inA.axisX, inB.axisX) < reach2 &&
-           Distance2(inA.axisY, inB.axisY) < reach2;
+    auto apart2 = [](const btVector3& inFirst, const btVector3& inSecond) {
+      return Distance2(ToLanes(inFirst), ToLanes(inSecond));
+    };
+    return apart2(inA.origin, inB.origin) < reach2 && apart2(inA.axisX, inB.axisX) < reach2 &&
+           apart2(inA.axisY, inB.axisY) < reach2;
   }
 
   RelativePose mLastRelative;                 ///< the pair's relative pose when its contact was last measured
