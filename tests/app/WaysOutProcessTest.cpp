@@ -376,6 +376,9 @@ TEST(ProgramTest, EachRefusalIsOneLineAndItsStatus) {
 // A second copy on the same data folder would play on a bank the first then writes over: it is turned away.
 TEST(ProgramTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
   ProgressFolder folder("process-second-copy", kOverdrawnBank);
+  // No pile for the pusher to shove a coin into the pocket with while the first copy plays: the bank it
+  // saves at the end is then the one it opened with.
+  folder.KeepBareField();
   const std::vector<std::string> arguments = {"--headless", "--scene",    "GameScene",        "--frames",
                                               "100000000",  "--data-dir", folder.dir.string()};
   Program first(arguments, folder.dir / "first.txt");
