@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -107,7 +106,7 @@ const Case kCases[] = {
            info.m_erp2 = 0.4f;
            info.m_warmstartingFactor = 0.7f;
          }},
-    {.name = "linear and angular factors on some pieces",
+    {.name = "linear and angular factors on some pieces (Bullet's)",
      .prepare =
          [](Heap& ioHeap) {
            for (int i = 3; i < kPieces; i += 4) {
@@ -160,26 +159,22 @@ class PileSolverTest : public ::testing::TestWithParam<Case> {};
 
 // The solver's own rows must move every piece exactly as Bullet's, bit for bit: the game's trajectories,
 // tests and kept piles depend on it.
-// Both with the game's smallest batched solve and with every solve's rows in batches of four, however few.
 TEST_P(PileSolverTest, MovesThePiecesAsBulletDoesBitForBit) {
-  for (const size_t batchedFrom : {PileSolver::kBatchedFrom, size_t{1}}) {
-    SCOPED_TRACE(testing::Message() << "batches from " << batchedFrom << " rows");
-    Heap ours(std::make_unique<PileSolver>(batchedFrom));
-    Heap bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
-    GetParam().prepare(ours);
-    GetParam().prepare(bullets);
-    for (int step = 0; step < kSteps; ++step) {
-      ours.Step(step);
-      bullets.Step(step);
-      ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
-      ASSERT_EQ(bullets.IterationsUsed(), ours.IterationsUsed()) << "the last solve of step " << step;
-    }
-    // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
-    int touching = 0;
-    for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m)
-      touching += ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
-    EXPECT_GT(touching, kPieces / 2);
+  Heap ours(std::make_unique<PileSolver>());
+  Heap bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
+  GetParam().prepare(ours);
+  GetParam().prepare(bullets);
+  for (int step = 0; step < kSteps; ++step) {
+    ours.Step(step);
+    bullets.Step(step);
+    ASSERT_TRUE(SameBits(bullets.State(), ours.State())) << "first differs after step " << step;
+    ASSERT_EQ(bullets.IterationsUsed(), ours.IterationsUsed()) << "the last solve of step " << step;
   }
+  // Not a heap in free fall: the pieces ended up lying on the floor and on each other.
+  int touching = 0;
+  for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m)
+    touching += ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+  EXPECT_GT(touching, kPieces / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PileSolverTest, ::testing::ValuesIn(kCases),

@@ -4,7 +4,6 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,55 +15,24 @@ struct alignas(16) Lanes {
   float lane[4];
 };
 
-/// A contact or friction row as the solver's passes read it, 144 bytes against Bullet's 160.
-struct PileRow {
-  Lanes normalA;           ///< m_contactNormal1
-  Lanes torqueA;           ///< m_relpos1CrossNormal
-  Lanes angularA;          ///< m_angularComponentA
-  Lanes normalB;           ///< m_contactNormal2
-  Lanes torqueB;           ///< m_relpos2CrossNormal
-  Lanes angularB;          ///< m_angularComponentB
-  double impulsePerDelta;  ///< 1 / m_jacDiagABInv, in double as the residual takes it
-  float rhs;
-  float cfm;
-  float jacDiagABInv;
-  float appliedImpulse;
-  float limit;        ///< a contact's lower limit; a friction row's coefficient, which scales its limits
-  int frictionIndex;  ///< a friction row's contact
-  int bodyA;
-  int bodyB;
-  int moving;  ///< which of the two move, as Moving's bits
-};
-
-/// What only the split impulse's pass and the write-back read of a contact row.
-struct PilePoint {
-  btManifoldPoint* point;  ///< where its impulses are kept for the next step's warm start
-  float rhsPenetration;
-  float appliedPushImpulse;
-};
-
-/// A solver body as the passes read it: what the iterations read first, the split impulse's velocities
-/// last.
+/// A solver body as the passes read it: the iterations' velocities first, the split impulse's last.
 struct PileBody {
   Lanes linear;   ///< m_deltaLinearVelocity
   Lanes angular;  ///< m_deltaAngularVelocity
-  Lanes invMass;
-  Lanes linearFactor;
-  Lanes angularFactor;
-  Lanes push;  ///< m_pushVelocity
-  Lanes turn;  ///< m_turnVelocity
+  Lanes push;     ///< m_pushVelocity
+  Lanes turn;     ///< m_turnVelocity
 };
 
-/// Four rows side by side, one per lane, as the iterations solve them at once: each vector the speeds along
-/// the rows are read with as its x, y and z across the four. A lane with no row has the still body on both
-/// sides and all its numbers zero.
+/// Four contact or friction rows side by side, one per lane, as the set-up makes them and the passes solve
+/// them at once: each vector the speeds along the rows are read with as its x, y and z across the four. A
+/// lane with no row has the still body on both sides and all its numbers zero.
 struct PileBatch {
-  Lanes normalA[3];
-  Lanes torqueA[3];
-  Lanes normalB[3];
-  Lanes torqueB[3];
+  Lanes normalA[3];  ///< m_contactNormal1
+  Lanes torqueA[3];  ///< m_relpos1CrossNormal
+  Lanes normalB[3];  ///< m_contactNormal2
+  Lanes torqueB[3];  ///< m_relpos2CrossNormal
   /// Lane by lane as whole vectors, as each body takes them: normalA times A's inverse mass (the change of
-  /// A's velocity an impulse of one makes) and the row's angularA; the same for B.
+  /// A's velocity an impulse of one makes) and m_angularComponentA; the same for B.
   Lanes linearA[4];
   Lanes angularA[4];
   Lanes linearB[4];
@@ -73,63 +41,117 @@ struct PileBatch {
   Lanes cfm;
   Lanes jacDiagABInv;
   Lanes appliedImpulse;
-  Lanes limit;
-  alignas(16) double impulsePerDelta[4];
+  Lanes limit;  ///< a contact's lower limit; a friction row's coefficient, which scales its limits
+  alignas(16) double impulsePerDelta[4];  ///< 1 / jacDiagABInv, in double as the residual takes it
   PileBody* bodyA[4];  ///< set up for one solve: the compact bodies do not move in memory while it runs
   PileBody* bodyB[4];
 };
 
-/// The order the iterations solve the rows in, four at a time. Each row goes into the first batch with a
-/// free lane after every batch that holds a row of one of its moving bodies: every moving body then meets
-/// its rows in the order of the rows, which is all Gauss-Seidel's result depends on, and the rows of a batch
-/// share no body that moves. The friction rows have the contact rows' bodies in the same order, so one
-/// schedule serves both.
+/// What a batch of contact rows is set up from, and what only the split impulse's pass and the write-back
+/// read of it.
+struct PilePoints {
+  Lanes rhsPenetration;
+  Lanes appliedPushImpulse;
+  btManifoldPoint* point[4];  ///< where each row's impulses are kept for the next step's warm start; null
+                              ///< in an empty lane
+  int bodyA[4];               ///< the rows' solver bodies
+  int bodyB[4];
+};
+
+/// A solve's rows, four at a time, in the order the passes solve them. Each row goes into the first batch
+/// with a free lane after every batch that holds a row of one of its moving bodies: every moving body then
+/// meets its rows in the order of the rows, which is all Gauss-Seidel's result (and the order of the warm
+/// start's impulses on it) depends on, and the rows of a batch share no body that moves. A point's friction
+/// row has its contact row's bodies, so one schedule serves both. The arrays only grow, and keep what they
+/// held past the count, so that setting a batch up writes each of its bytes once.
 struct PileBatches {
   std::vector<PileBatch> contacts;
   std::vector<PileBatch> frictions;
-  std::vector<int> slots;  ///< a row's batch times 4 plus its lane
-  std::vector<int> rows;   ///< a slot's row, or -1 for an empty lane
-  size_t count = 0;
-  /// Each batch's change of impulse per lane in the iteration under way, for a residual in row order.
+  std::vector<PilePoints> points;
+  std::vector<int> slots;  ///< each row's batch times 4 plus its lane, the rows in Bullet's order
+  /// Each batch's change of impulse per lane in the pass under way, for a residual in row order.
   std::vector<Lanes> contactChanges;
   std::vector<Lanes> frictionChanges;
   std::vector<int> lastBatch;  ///< per body, the last batch holding one of its rows so far
   std::vector<int> filled;     ///< per batch, its lanes in use
   std::vector<int> nextOpen;   ///< per batch, a batch at or after it that may have a free lane
-};
 
-/// A solve's rows: a contact row, its point and its friction row for each contact point. The arrays only
-/// grow, and keep what they held past the count, so that setting a row up writes each of its bytes once.
-struct PileRows {
-  std::vector<PileRow> contacts;
-  std::vector<PilePoint> points;
-  std::vector<PileRow> frictions;
-  size_t count = 0;
-  PileBatches batches;
-
-  std::span<PileRow> Contacts() { return std::span(contacts).first(count); }
-  std::span<PilePoint> Points() { return std::span(points).first(count); }
-  std::span<PileRow> Frictions() { return std::span(frictions).first(count); }
-
-  /// Room for one more contact point; returns its index.
-  size_t Add() {
-    if (count == contacts.size()) {
-      const size_t size = std::max<size_t>(256, 2 * count);
-      contacts.resize(size);
-      points.resize(size);
-      frictions.resize(size);
-    }
-    return count++;
-  }
+  size_t Count() const { return filled.size(); }
+  void Start(size_t inBodyCount);
+  /// Schedules the rows of a point between two solver bodies, which move as told.
+  void Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA, bool inMovesB);
+  /// Room for the rows scheduled.
+  void Fit();
 };
 
 }  // namespace velmora::bullet
 
 // Builds without SSE2 leave every solve to Bullet.
 #if defined(__SSE2__)
-#include "platform/bullet/VectorLanes.h"
+#include <emmintrin.h>
 
 namespace velmora::bullet {
+
+namespace {
+
+/// The first batch at or after inBatch with a free lane, or the number of batches where none has one.
+int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
+  const int count = static_cast<int>(ioNextOpen.size());
+  int open = inBatch;
+  while (open < count && ioNextOpen[open] != open)
+    open = ioNextOpen[open];
+  // Full batches stay full: the ones passed over can point straight at the open one.
+  for (int batch = inBatch; batch < open;) {
+    const int next = ioNextOpen[batch];
+    ioNextOpen[batch] = open;
+    batch = next;
+  }
+  return open;
+}
+
+}  // namespace
+
+void PileBatches::Start(size_t inBodyCount) {
+  lastBatch.assign(inBodyCount, -1);
+  filled.clear();
+  nextOpen.clear();
+  slots.clear();
+}
+
+void PileBatches::Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA, bool inMovesB) {
+  // Bodies the rows meet first, such as the pusher, get their solver bodies while the rows are scheduled.
+  const size_t bodies = static_cast<size_t>(std::max(inBodyA, inBodyB)) + 1;
+  if (lastBatch.size() < bodies) lastBatch.resize(bodies, -1);
+  int after = -1;
+  if (inMovesA) after = lastBatch[inBodyA];
+  if (inMovesB) after = std::max(after, lastBatch[inBodyB]);
+  const int batch = OpenBatch(nextOpen, after + 1);
+  if (batch == static_cast<int>(Count())) {
+    filled.push_back(0);
+    nextOpen.push_back(batch);
+    if (points.size() < Count())
+      points.emplace_back();
+    else
+      points[batch] = PilePoints{};
+  }
+  const int lane = filled[batch]++;
+  if (filled[batch] == 4) nextOpen[batch] = batch + 1;
+  if (inMovesA) lastBatch[inBodyA] = batch;
+  if (inMovesB) lastBatch[inBodyB] = batch;
+  PilePoints& rows = points[batch];
+  rows.point[lane] = &ioPoint;
+  rows.bodyA[lane] = inBodyA;
+  rows.bodyB[lane] = inBodyB;
+  slots.push_back(4 * batch + lane);
+}
+
+void PileBatches::Fit() {
+  if (contacts.size() >= Count()) return;
+  contacts.resize(Count());
+  frictions.resize(Count());
+  contactChanges.resize(Count());
+  frictionChanges.resize(Count());
+}
 
 namespace {
 
@@ -150,67 +172,130 @@ void Store(Lanes& outLanes, __m128 inValue) {
   _mm_store_ps(outLanes.lane, inValue);
 }
 
-/// btSolverBody::internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular
-/// factor). A product with a factor of exactly 1 is the other operand, bit for bit, so unit factors are
-/// not multiplied by.
-template <bool kUnitFactors>
-[[gnu::always_inline]] inline void AddImpulse(__m128& ioLinear, __m128& ioAngular, __m128 inLinear,
-                                              __m128 inAngular, __m128 inLinearFactor, __m128 inAngularFactor,
-                                              float inImpulse) {
-  const __m128 impulse = _mm_set1_ps(inImpulse);
-  __m128 linear = _mm_mul_ps(inLinear, impulse);
-  __m128 spin = impulse;
-  if constexpr (!kUnitFactors) {
-    linear = _mm_mul_ps(linear, inLinearFactor);
-    spin = _mm_mul_ps(impulse, inAngularFactor);
-  }
-  ioLinear = _mm_add_ps(ioLinear, linear);
-  ioAngular = _mm_add_ps(ioAngular, _mm_mul_ps(inAngular, spin));
+__m128 AllLanes() {
+  return _mm_castsi128_ps(_mm_set1_epi32(-1));
 }
 
-/// The warm start's impulse on Bullet's own solver body; a fixed body (no original body) takes nothing.
-void ApplyImpulse(btSolverBody& ioBody, __m128 inNormal, __m128 inAngular, float inImpulse) {
-  if (ioBody.m_originalBody == nullptr) return;
-  __m128 linear = Load(ioBody.m_deltaLinearVelocity);
-  __m128 angular = Load(ioBody.m_deltaAngularVelocity);
-  AddImpulse<false>(linear, angular, _mm_mul_ps(inNormal, Load(ioBody.m_invMass)), inAngular,
-                    Load(ioBody.m_linearFactor), Load(ioBody.m_angularFactor), inImpulse);
-  Store(ioBody.m_deltaLinearVelocity, linear);
-  Store(ioBody.m_deltaAngularVelocity, angular);
+/// inMask's lanes of inTrue, the others of inFalse.
+[[gnu::always_inline]] inline __m128 Blend(__m128 inMask, __m128 inTrue, __m128 inFalse) {
+  return _mm_or_ps(_mm_and_ps(inMask, inTrue), _mm_andnot_ps(inMask, inFalse));
 }
 
-/// The array's elements as a span: read through it, the loops below need not reload the array's size and
-/// data after every row they write.
-template <typename Array>
-auto Elements(Array& inArray) {
-  using Span = decltype(std::span(&inArray[0], size_t{0}));
-  return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
+/// -inValue in every lane.
+[[gnu::always_inline]] inline __m128 Negative(__m128 inValue) {
+  return _mm_xor_ps(inValue, _mm_set1_ps(-0.0f));
 }
 
-// The split impulse's pass and the iterations, on the compact rows and bodies.
-
-/// Which sides of a row move. The body that never moves (static scenery and frozen pieces share it) keeps
-/// zero velocities and its side of a row is all zeros, so that its speed along the row comes to +0 as in
-/// Bullet's scalar row; like Bullet's, it takes no impulse.
-enum Moving : int { kMovesA = 1, kMovesB = 2 };
-
-/// The speeds of a row's two sides along it, A's in lane 0 and B's in lane 2. The four products side by
-/// side: each dot product sums x + y, then z, as btVector3::dot does, and each side adds its angular part to
-/// its linear one.
-[[gnu::always_inline]] inline __m128 SideSpeeds(__m128 inLinearA, __m128 inAngularA, __m128 inLinearB,
-                                                __m128 inAngularB, const PileRow& inRow) {
-  const __m128 linearA = _mm_mul_ps(Load(inRow.normalA), inLinearA);
-  const __m128 angularA = _mm_mul_ps(Load(inRow.torqueA), inAngularA);
-  const __m128 linearB = _mm_mul_ps(Load(inRow.normalB), inLinearB);
-  const __m128 angularB = _mm_mul_ps(Load(inRow.torqueB), inAngularB);
-  const __m128 xyA = _mm_unpacklo_ps(linearA, angularA);
-  const __m128 xyB = _mm_unpacklo_ps(linearB, angularB);
-  const __m128 x = _mm_movelh_ps(xyA, xyB);
-  const __m128 y = _mm_movehl_ps(xyB, xyA);
-  const __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(linearA, angularA), _mm_unpackhi_ps(linearB, angularB));
-  const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
-  return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+/// btMax, which keeps a NaN that comes second, as the residual Bullet's loops end on does.
+btScalar Larger(btScalar inA, btScalar inB) {
+  return inA > inB ? inA : inB;
 }
+
+// Four rows side by side: a btVector3 of each as its x, y and z across them. Every operation below is
+// btVector3's (or btMatrix3x3's) own, lane by lane and in its order, so each lane's result is bit for bit
+// the scalar one.
+
+struct Across {
+  __m128 x;
+  __m128 y;
+  __m128 z;
+};
+
+/// The x, y and z of four vectors across them.
+[[gnu::always_inline]] inline Across Transpose(__m128 inFirst, __m128 inSecond, __m128 inThird,
+                                               __m128 inFourth) {
+  const __m128 xy01 = _mm_unpacklo_ps(inFirst, inSecond);
+  const __m128 xy23 = _mm_unpacklo_ps(inThird, inFourth);
+  const __m128 zw01 = _mm_unpackhi_ps(inFirst, inSecond);
+  const __m128 zw23 = _mm_unpackhi_ps(inThird, inFourth);
+  return {_mm_movelh_ps(xy01, xy23), _mm_movehl_ps(xy23, xy01), _mm_movelh_ps(zw01, zw23)};
+}
+
+/// The same vector of each of four objects, across them.
+template <typename Object, typename Class, typename Vector>
+[[gnu::always_inline]] inline Across Gather(Object* const (&inObjects)[4], Vector Class::*inField) {
+  return Transpose(Load(inObjects[0]->*inField), Load(inObjects[1]->*inField), Load(inObjects[2]->*inField),
+                   Load(inObjects[3]->*inField));
+}
+
+/// The four vectors (x, y, z, 0) across inValue, one per lane.
+template <typename Vector>
+[[gnu::always_inline]] inline void Scatter(const Across& inValue, Vector* const (&outVectors)[4]) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 xy01 = _mm_unpacklo_ps(inValue.x, inValue.y);
+  const __m128 xy23 = _mm_unpackhi_ps(inValue.x, inValue.y);
+  const __m128 z01 = _mm_unpacklo_ps(inValue.z, zero);
+  const __m128 z23 = _mm_unpackhi_ps(inValue.z, zero);
+  Store(*outVectors[0], _mm_movelh_ps(xy01, z01));
+  Store(*outVectors[1], _mm_movehl_ps(z01, xy01));
+  Store(*outVectors[2], _mm_movelh_ps(xy23, z23));
+  Store(*outVectors[3], _mm_movehl_ps(z23, xy23));
+}
+
+void Scatter(const Across& inValue, Lanes (&outVectors)[4]) {
+  Lanes* const vectors[4] = {&outVectors[0], &outVectors[1], &outVectors[2], &outVectors[3]};
+  Scatter(inValue, vectors);
+}
+
+void Store(Lanes (&outAcross)[3], const Across& inValue) {
+  Store(outAcross[0], inValue.x);
+  Store(outAcross[1], inValue.y);
+  Store(outAcross[2], inValue.z);
+}
+
+[[gnu::always_inline]] inline Across Plus(const Across& inA, const Across& inB) {
+  return {_mm_add_ps(inA.x, inB.x), _mm_add_ps(inA.y, inB.y), _mm_add_ps(inA.z, inB.z)};
+}
+
+[[gnu::always_inline]] inline Across Minus(const Across& inA, const Across& inB) {
+  return {_mm_sub_ps(inA.x, inB.x), _mm_sub_ps(inA.y, inB.y), _mm_sub_ps(inA.z, inB.z)};
+}
+
+/// Each lane's vector times its lane of inFactor.
+[[gnu::always_inline]] inline Across Times(const Across& inVector, __m128 inFactor) {
+  return {_mm_mul_ps(inVector.x, inFactor), _mm_mul_ps(inVector.y, inFactor),
+          _mm_mul_ps(inVector.z, inFactor)};
+}
+
+[[gnu::always_inline]] inline Across Negative(const Across& inValue) {
+  return {Negative(inValue.x), Negative(inValue.y), Negative(inValue.z)};
+}
+
+/// inMask's lanes of inValue, the others zero: Bullet's zero vector for a side with no rigid body.
+[[gnu::always_inline]] inline Across Masked(__m128 inMask, const Across& inValue) {
+  return {_mm_and_ps(inMask, inValue.x), _mm_and_ps(inMask, inValue.y), _mm_and_ps(inMask, inValue.z)};
+}
+
+[[gnu::always_inline]] inline Across Blend(__m128 inMask, const Across& inTrue, const Across& inFalse) {
+  return {Blend(inMask, inTrue.x, inFalse.x), Blend(inMask, inTrue.y, inFalse.y),
+          Blend(inMask, inTrue.z, inFalse.z)};
+}
+
+/// btVector3::dot: x*x' + y*y', then + z*z'.
+[[gnu::always_inline]] inline __m128 Dot(const Across& inA, const Across& inB) {
+  const __m128 xy = _mm_add_ps(_mm_mul_ps(inA.x, inB.x), _mm_mul_ps(inA.y, inB.y));
+  return _mm_add_ps(xy, _mm_mul_ps(inA.z, inB.z));
+}
+
+/// btVector3::cross: y*z' - z*y', z*x' - x*z', x*y' - y*x'.
+[[gnu::always_inline]] inline Across Cross(const Across& inA, const Across& inB) {
+  return {_mm_sub_ps(_mm_mul_ps(inA.y, inB.z), _mm_mul_ps(inA.z, inB.y)),
+          _mm_sub_ps(_mm_mul_ps(inA.z, inB.x), _mm_mul_ps(inA.x, inB.z)),
+          _mm_sub_ps(_mm_mul_ps(inA.x, inB.y), _mm_mul_ps(inA.y, inB.x))};
+}
+
+/// A btMatrix3x3 of each lane by its rows; times a vector, each row's dot product with it.
+struct Matrix {
+  Across rows[3];
+};
+
+[[gnu::always_inline]] inline Across Times(const Matrix& inMatrix, const Across& inVector) {
+  return {Dot(inMatrix.rows[0], inVector), Dot(inMatrix.rows[1], inVector), Dot(inMatrix.rows[2], inVector)};
+}
+
+// The split impulse's pass and the iterations, four rows at a time, one row per lane, each lane with the
+// arithmetic of Bullet's scalar rows in its order: the rows of a batch share no moving body, so solving
+// them side by side gives the same bits.
 
 /// The velocities a pass moves: the iterations the delta velocities, the split impulse push and turn.
 struct Motion {
@@ -221,199 +306,9 @@ struct Motion {
 constexpr Motion kDelta{&PileBody::linear, &PileBody::angular};
 constexpr Motion kPush{&PileBody::push, &PileBody::turn};
 
-template <bool kUnitFactors, Motion kMotion>
-[[gnu::always_inline]] inline void ApplyImpulse(PileBody& ioBody, const Lanes& inNormal,
-                                                const Lanes& inAngular, float inImpulse) {
-  __m128 linear = Load(ioBody.*kMotion.linear);
-  __m128 angular = Load(ioBody.*kMotion.angular);
-  AddImpulse<kUnitFactors>(linear, angular, _mm_mul_ps(Load(inNormal), Load(ioBody.invMass)), Load(inAngular),
-                           Load(ioBody.linearFactor), Load(ioBody.angularFactor), inImpulse);
-  Store(ioBody.*kMotion.linear, linear);
-  Store(ioBody.*kMotion.angular, angular);
-}
-
-/// One row, clamped to its limits as Bullet's scalar rows do: contacts and their split impulse have only a
-/// lower one (they push, never pull), friction both. Returns the change of impulse the residual is measured
-/// on.
-template <bool kUnitFactors, bool kUpperLimit, Motion kMotion>
-[[gnu::always_inline]] inline btScalar Resolve(std::span<PileBody> ioBodies, const PileRow& inRow,
-                                               float inRhs, float& ioApplied, float inLower, float inUpper) {
-  PileBody& a = ioBodies[inRow.bodyA];
-  PileBody& b = ioBodies[inRow.bodyB];
-  const float jacobian = inRow.jacDiagABInv;
-  const float applied = ioApplied;
-  float delta = inRhs - applied * inRow.cfm;
-  const __m128 speeds = SideSpeeds(Load(a.*kMotion.linear), Load(a.*kMotion.angular), Load(b.*kMotion.linear),
-                                   Load(b.*kMotion.angular), inRow);
-  delta -= _mm_cvtss_f32(speeds) * jacobian;
-  delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * jacobian;
-  const float sum = applied + delta;
-  if (sum < inLower) {
-    delta = inLower - applied;
-    ioApplied = inLower;
-  } else if (kUpperLimit && sum > inUpper) {
-    delta = inUpper - applied;
-    ioApplied = inUpper;
-  } else {
-    ioApplied = sum;
-  }
-  if ((inRow.moving & kMovesA) != 0)
-    ApplyImpulse<kUnitFactors, kMotion>(a, inRow.normalA, inRow.angularA, delta);
-  if ((inRow.moving & kMovesB) != 0)
-    ApplyImpulse<kUnitFactors, kMotion>(b, inRow.normalB, inRow.angularB, delta);
-  return static_cast<btScalar>(delta * inRow.impulsePerDelta);
-}
-
-/// btMax, which keeps a NaN that comes second, as the residual Bullet's loops end on does.
-btScalar Larger(btScalar inA, btScalar inB) {
-  return inA > inB ? inA : inB;
-}
-
-/// One iteration over plain contacts: the contacts first, then the friction of each within the cone of its
-/// contact's impulse, as Bullet orders them.
-template <bool kUnitFactors>
-btScalar SolveIteration(std::span<PileBody> ioBodies, std::span<PileRow> ioContacts,
-                        std::span<PileRow> ioFrictions) {
-  btScalar residual = 0.0f;
-  for (PileRow& row : ioContacts) {
-    const btScalar change =
-        Resolve<kUnitFactors, false, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, row.limit, 0.0f);
-    residual = Larger(residual, change * change);
-  }
-  for (PileRow& row : ioFrictions) {
-    const btScalar pressed = ioContacts[row.frictionIndex].appliedImpulse;
-    if (pressed <= 0.0f) continue;
-    const btScalar bound = row.limit * pressed;
-    const btScalar change =
-        Resolve<kUnitFactors, true, kDelta>(ioBodies, row, row.rhs, row.appliedImpulse, -bound, bound);
-    residual = Larger(residual, change * change);
-  }
-  return residual;
-}
-
-// The iterations four rows at a time, one row per lane, each lane with the arithmetic of Resolve above in
-// its order: the rows of a batch share no moving body, so solving them side by side gives the same bits.
-
-/// The first batch at or after inBatch with a free lane, or the number of batches where none has one.
-int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
-  const int count = static_cast<int>(ioNextOpen.size());
-  int open = inBatch;
-  while (open < count && ioNextOpen[open] != open)
-    open = ioNextOpen[open];
-  // Full batches stay full: the ones passed over can point straight at the open one.
-  for (int batch = inBatch; batch < open;) {
-    const int next = ioNextOpen[batch];
-    ioNextOpen[batch] = open;
-    batch = next;
-  }
-  return open;
-}
-
-void Schedule(std::span<const PileRow> inRows, size_t inBodyCount, PileBatches& ioBatches) {
-  ioBatches.lastBatch.assign(inBodyCount, -1);
-  ioBatches.filled.clear();
-  ioBatches.nextOpen.clear();
-  ioBatches.slots.resize(inRows.size());
-  for (size_t r = 0; r < inRows.size(); ++r) {
-    const PileRow& row = inRows[r];
-    int after = -1;
-    if ((row.moving & kMovesA) != 0) after = ioBatches.lastBatch[row.bodyA];
-    if ((row.moving & kMovesB) != 0) after = std::max(after, ioBatches.lastBatch[row.bodyB]);
-    const int batch = OpenBatch(ioBatches.nextOpen, after + 1);
-    if (batch == static_cast<int>(ioBatches.filled.size())) {
-      ioBatches.filled.push_back(0);
-      ioBatches.nextOpen.push_back(batch);
-    }
-    ioBatches.slots[r] = 4 * batch + ioBatches.filled[batch]++;
-    if (ioBatches.filled[batch] == 4) ioBatches.nextOpen[batch] = batch + 1;
-    if ((row.moving & kMovesA) != 0) ioBatches.lastBatch[row.bodyA] = batch;
-    if ((row.moving & kMovesB) != 0) ioBatches.lastBatch[row.bodyB] = batch;
-  }
-  ioBatches.count = ioBatches.filled.size();
-  ioBatches.rows.assign(4 * ioBatches.count, -1);
-  for (size_t r = 0; r < inRows.size(); ++r)
-    ioBatches.rows[ioBatches.slots[r]] = static_cast<int>(r);
-}
-
-/// A vector of each of four, as its x, y, z and w across the four.
-struct Across {
-  __m128 x;
-  __m128 y;
-  __m128 z;
-  __m128 w;
-};
-
-/// Four vectors turned into their x, y, z and w across the four.
-[[gnu::always_inline]] inline Across Transpose(__m128 inFirst, __m128 inSecond, __m128 inThird,
-                                               __m128 inFourth) {
-  const __m128 xy01 = _mm_unpacklo_ps(inFirst, inSecond);
-  const __m128 xy23 = _mm_unpacklo_ps(inThird, inFourth);
-  const __m128 zw01 = _mm_unpackhi_ps(inFirst, inSecond);
-  const __m128 zw23 = _mm_unpackhi_ps(inThird, inFourth);
-  return {_mm_movelh_ps(xy01, xy23), _mm_movehl_ps(xy23, xy01), _mm_movelh_ps(zw01, zw23),
-          _mm_movehl_ps(zw23, zw01)};
-}
-
-/// A side's change of velocity per unit of impulse, normal times inverse mass as ApplyImpulse takes it;
-/// zero for a side that does not move.
-__m128 LinearTerm(const PileRow& inRow, int inMoves, const Lanes& inNormal, const PileBody& inBody) {
-  if ((inRow.moving & inMoves) == 0) return _mm_setzero_ps();
-  return _mm_mul_ps(Load(inNormal), Load(inBody.invMass));
-}
-
-/// Puts the four rows side by side; the sides that do not move read the still body.
-void SpreadBatch(const PileRow* const (&inRows)[4], std::span<PileBody> ioBodies, PileBatch& outBatch) {
-  const auto across = [&](Lanes(&outAcross)[3], auto inVectorOf) {
-    const Across value = Transpose(inVectorOf(*inRows[0]), inVectorOf(*inRows[1]), inVectorOf(*inRows[2]),
-                                   inVectorOf(*inRows[3]));
-    Store(outAcross[0], value.x);
-    Store(outAcross[1], value.y);
-    Store(outAcross[2], value.z);
-  };
-  const auto lanes = [&](Lanes& outLanes, float PileRow::*inField) {
-    Store(outLanes,
-          _mm_setr_ps(inRows[0]->*inField, inRows[1]->*inField, inRows[2]->*inField, inRows[3]->*inField));
-  };
-  across(outBatch.normalA, [](const PileRow& inRow) { return Load(inRow.normalA); });
-  across(outBatch.torqueA, [](const PileRow& inRow) { return Load(inRow.torqueA); });
-  across(outBatch.normalB, [](const PileRow& inRow) { return Load(inRow.normalB); });
-  across(outBatch.torqueB, [](const PileRow& inRow) { return Load(inRow.torqueB); });
-  lanes(outBatch.rhs, &PileRow::rhs);
-  lanes(outBatch.cfm, &PileRow::cfm);
-  lanes(outBatch.jacDiagABInv, &PileRow::jacDiagABInv);
-  lanes(outBatch.appliedImpulse, &PileRow::appliedImpulse);
-  lanes(outBatch.limit, &PileRow::limit);
-  for (int lane = 0; lane < 4; ++lane) {
-    const PileRow& row = *inRows[lane];
-    outBatch.impulsePerDelta[lane] = row.impulsePerDelta;
-    Store(outBatch.linearA[lane], LinearTerm(row, kMovesA, row.normalA, ioBodies[row.bodyA]));
-    outBatch.angularA[lane] = row.angularA;
-    Store(outBatch.linearB[lane], LinearTerm(row, kMovesB, row.normalB, ioBodies[row.bodyB]));
-    outBatch.angularB[lane] = row.angularB;
-    outBatch.bodyA[lane] = (row.moving & kMovesA) != 0 ? &ioBodies[row.bodyA] : &ioBodies.back();
-    outBatch.bodyB[lane] = (row.moving & kMovesB) != 0 ? &ioBodies[row.bodyB] : &ioBodies.back();
-  }
-}
-
-/// Written whole once per solve: the arrays keep what earlier solves left, so the empty lanes are filled too.
-void Spread(std::span<const PileRow> inRows, std::span<PileBody> ioBodies, const PileBatches& inSchedule,
-            std::vector<PileBatch>& outBatches) {
-  static const PileRow kEmpty{};
-  if (outBatches.size() < inSchedule.count) outBatches.resize(inSchedule.count);
-  for (size_t batch = 0; batch < inSchedule.count; ++batch) {
-    const PileRow* rows[4];
-    for (int lane = 0; lane < 4; ++lane) {
-      const int row = inSchedule.rows[4 * batch + lane];
-      rows[lane] = row < 0 ? &kEmpty : &inRows[row];
-    }
-    SpreadBatch(rows, ioBodies, outBatches[batch]);
-  }
-}
-
-[[gnu::always_inline]] inline Across Gather(PileBody* const (&inBodies)[4], Lanes PileBody::*inField) {
-  return Transpose(Load(inBodies[0]->*inField), Load(inBodies[1]->*inField), Load(inBodies[2]->*inField),
-                   Load(inBodies[3]->*inField));
-}
+/// The rows a pass solves, as Bullet's passes clamp them: contacts and their split impulse have only a
+/// lower limit (they push, never pull), friction both.
+enum class Pass { kContacts, kFrictions, kPushes };
 
 /// Dot's products and sums, lane by lane: the row's vector first, x + y, then z.
 [[gnu::always_inline]] inline __m128 DotAcross(const Lanes (&inRow)[3], const Across& inVelocity) {
@@ -422,220 +317,171 @@ void Spread(std::span<const PileRow> inRows, std::span<PileBody> ioBodies, const
   return _mm_add_ps(xy, _mm_mul_ps(Load(inRow[2]), inVelocity.z));
 }
 
-/// ApplyImpulse with unit factors on each lane's body in turn, lane by lane as Resolve applies it; the
-/// lanes not in inSolved are left alone.
+/// btSolverBody::internalApplyImpulse with unit factors on a body: linear times impulse, angular times
+/// impulse, added to its velocities.
+template <Motion kMotion>
+[[gnu::always_inline]] inline void AddImpulse(PileBody& ioBody, __m128 inLinear, __m128 inAngular,
+                                              float inImpulse) {
+  const __m128 impulse = _mm_set1_ps(inImpulse);
+  Store(ioBody.*kMotion.linear, _mm_add_ps(Load(ioBody.*kMotion.linear), _mm_mul_ps(inLinear, impulse)));
+  Store(ioBody.*kMotion.angular, _mm_add_ps(Load(ioBody.*kMotion.angular), _mm_mul_ps(inAngular, impulse)));
+}
+
+/// Each lane's impulse on its body, lane by lane as Bullet's rows apply them; the lanes not in inSolved are
+/// left alone.
+template <Motion kMotion>
 [[gnu::always_inline]] inline void ApplyLanes(PileBody* const (&ioBodies)[4], const Lanes (&inLinear)[4],
                                               const Lanes (&inAngular)[4], const Lanes& inImpulses,
                                               int inSolved) {
   for (int lane = 0; lane < 4; ++lane) {
     if ((inSolved & (1 << lane)) == 0) continue;
-    PileBody& body = *ioBodies[lane];
-    const __m128 impulse = _mm_set1_ps(inImpulses.lane[lane]);
-    Store(body.linear, _mm_add_ps(Load(body.linear), _mm_mul_ps(Load(inLinear[lane]), impulse)));
-    Store(body.angular, _mm_add_ps(Load(body.angular), _mm_mul_ps(Load(inAngular[lane]), impulse)));
+    AddImpulse<kMotion>(*ioBodies[lane], Load(inLinear[lane]), Load(inAngular[lane]), inImpulses.lane[lane]);
   }
 }
 
-/// inMask's lanes of inTrue, the others of inFalse.
-[[gnu::always_inline]] inline __m128 Blend(__m128 inMask, __m128 inTrue, __m128 inFalse) {
-  return _mm_or_ps(_mm_and_ps(inMask, inTrue), _mm_andnot_ps(inMask, inFalse));
-}
-
-/// The largest change squared of an iteration's rows so far, lane by lane, and which lanes met a NaN.
+/// The largest change squared of a pass's rows so far, lane by lane, and which lanes met a NaN.
 struct Largest {
   __m128 change = _mm_setzero_ps();
   __m128 nan = _mm_setzero_ps();
 };
 
-/// Resolve on a batch. A friction row whose contact pressed nothing is skipped as Resolve's caller skips
-/// it: its lane keeps its impulse and velocities, and its change stays out of the residual.
-template <bool kFriction>
-[[gnu::always_inline]] inline void ResolveBatch(PileBody& ioStill, PileBatch& ioBatch, __m128 inPressed,
+/// btSequentialImpulseConstraintSolver's row solves on a batch, and the change of impulse the residual is
+/// measured on. A friction row whose contact pressed nothing is skipped as Bullet's loop skips it: its lane
+/// keeps its impulse and velocities, and its change stays out of the residual. A split impulse row with no
+/// penetration to push out changes nothing but still counts, with 0 times 1 / jacDiagABInv as Bullet's.
+template <Pass kPass>
+[[gnu::always_inline]] inline void ResolveBatch(PileBody& ioStill, const PileBatch& inBatch,
+                                                const Lanes& inRhs, Lanes& ioApplied, __m128 inPressed,
                                                 Lanes& outChange, Largest& ioLargest) {
-  // Copied, so that the compiler need not read them again after every store of a vector, which may alias
-  // anything.
-  PileBody* const a[4] = {ioBatch.bodyA[0], ioBatch.bodyA[1], ioBatch.bodyA[2], ioBatch.bodyA[3]};
-  PileBody* const b[4] = {ioBatch.bodyB[0], ioBatch.bodyB[1], ioBatch.bodyB[2], ioBatch.bodyB[3]};
-  const Across linearA = Gather(a, &PileBody::linear);
-  const Across angularA = Gather(a, &PileBody::angular);
-  const Across linearB = Gather(b, &PileBody::linear);
-  const Across angularB = Gather(b, &PileBody::angular);
-  const __m128 applied = Load(ioBatch.appliedImpulse);
-  const __m128 jacobian = Load(ioBatch.jacDiagABInv);
-  __m128 delta = _mm_sub_ps(Load(ioBatch.rhs), _mm_mul_ps(applied, Load(ioBatch.cfm)));
-  const __m128 speedA = _mm_add_ps(DotAcross(ioBatch.normalA, linearA), DotAcross(ioBatch.torqueA, angularA));
-  const __m128 speedB = _mm_add_ps(DotAcross(ioBatch.normalB, linearB), DotAcross(ioBatch.torqueB, angularB));
-  delta = _mm_sub_ps(delta, _mm_mul_ps(speedA, jacobian));
-  delta = _mm_sub_ps(delta, _mm_mul_ps(speedB, jacobian));
-  const __m128 sum = _mm_add_ps(applied, delta);
-  __m128 lower = Load(ioBatch.limit);
-  __m128 upper = lower;
-  if constexpr (kFriction) {
-    upper = _mm_mul_ps(lower, inPressed);
-    lower = _mm_xor_ps(upper, _mm_set1_ps(-0.0f));
-  }
-  // maxps(a, b) is a > b ? a : b and minps(a, b) a < b ? a : b: Resolve's clamps to the bit, NaN and
-  // signed zeros included.
-  const __m128 below = _mm_cmplt_ps(sum, lower);
-  __m128 solved = _mm_max_ps(lower, sum);
-  delta = Blend(below, _mm_sub_ps(lower, applied), delta);
-  // Every lane of a friction batch is solved unless its contact pressed <= 0: a NaN pressure is solved.
-  __m128 taken = _mm_castsi128_ps(_mm_set1_epi32(-1));
-  if constexpr (kFriction) {
-    const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(sum, upper));
-    solved = Blend(below, lower, _mm_min_ps(upper, sum));
-    delta = Blend(above, _mm_sub_ps(upper, applied), delta);
-    taken = _mm_cmpnle_ps(inPressed, _mm_setzero_ps());
-    solved = Blend(taken, solved, applied);
-  }
-  Store(ioBatch.appliedImpulse, solved);
-  // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane's bodies are not touched.
+  constexpr Motion kMotion = kPass == Pass::kPushes ? kPush : kDelta;
+  const __m128 rhs = Load(inRhs);
+  __m128 taken = AllLanes();
+  if constexpr (kPass == Pass::kFrictions) taken = _mm_cmpnle_ps(inPressed, _mm_setzero_ps());
+  if constexpr (kPass == Pass::kPushes) taken = _mm_cmpneq_ps(rhs, _mm_setzero_ps());
   const int solvedLanes = _mm_movemask_ps(taken);
-  Lanes impulses;
-  Store(impulses, delta);
-  ApplyLanes(a, ioBatch.linearA, ioBatch.angularA, impulses, solvedLanes);
-  ApplyLanes(b, ioBatch.linearB, ioBatch.angularB, impulses, solvedLanes);
-  // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
-  Store(ioStill.linear, _mm_setzero_ps());
-  Store(ioStill.angular, _mm_setzero_ps());
-
-  const __m128d low = _mm_mul_pd(_mm_cvtps_pd(delta), _mm_load_pd(ioBatch.impulsePerDelta));
+  __m128 delta = _mm_setzero_ps();
+  // Most contacts have no penetration for the split impulse: their batches skip the bodies.
+  if (kPass != Pass::kPushes || solvedLanes != 0) {
+    // Copied, so that the compiler need not read them again after every store of a vector, which may
+    // alias anything.
+    PileBody* const a[4] = {inBatch.bodyA[0], inBatch.bodyA[1], inBatch.bodyA[2], inBatch.bodyA[3]};
+    PileBody* const b[4] = {inBatch.bodyB[0], inBatch.bodyB[1], inBatch.bodyB[2], inBatch.bodyB[3]};
+    const Across linearA = Gather(a, kMotion.linear);
+    const Across angularA = Gather(a, kMotion.angular);
+    const Across linearB = Gather(b, kMotion.linear);
+    const Across angularB = Gather(b, kMotion.angular);
+    const __m128 applied = Load(ioApplied);
+    const __m128 jacobian = Load(inBatch.jacDiagABInv);
+    delta = _mm_sub_ps(rhs, _mm_mul_ps(applied, Load(inBatch.cfm)));
+    const __m128 speedA =
+        _mm_add_ps(DotAcross(inBatch.normalA, linearA), DotAcross(inBatch.torqueA, angularA));
+    const __m128 speedB =
+        _mm_add_ps(DotAcross(inBatch.normalB, linearB), DotAcross(inBatch.torqueB, angularB));
+    delta = _mm_sub_ps(delta, _mm_mul_ps(speedA, jacobian));
+    delta = _mm_sub_ps(delta, _mm_mul_ps(speedB, jacobian));
+    const __m128 sum = _mm_add_ps(applied, delta);
+    __m128 lower = Load(inBatch.limit);
+    __m128 upper = lower;
+    if constexpr (kPass == Pass::kFrictions) {
+      upper = _mm_mul_ps(lower, inPressed);
+      lower = Negative(upper);
+    }
+    // maxps(a, b) is a > b ? a : b and minps(a, b) a < b ? a : b: Bullet's clamps to the bit, NaN and
+    // signed zeros included.
+    const __m128 below = _mm_cmplt_ps(sum, lower);
+    __m128 solved = _mm_max_ps(lower, sum);
+    delta = Blend(below, _mm_sub_ps(lower, applied), delta);
+    if constexpr (kPass == Pass::kFrictions) {
+      const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(sum, upper));
+      solved = Blend(below, lower, _mm_min_ps(upper, sum));
+      delta = Blend(above, _mm_sub_ps(upper, applied), delta);
+    }
+    if constexpr (kPass != Pass::kContacts) {
+      solved = Blend(taken, solved, applied);
+      delta = _mm_and_ps(taken, delta);
+    }
+    Store(ioApplied, solved);
+    // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane's bodies are not touched.
+    Lanes impulses;
+    Store(impulses, delta);
+    ApplyLanes<kMotion>(a, inBatch.linearA, inBatch.angularA, impulses, solvedLanes);
+    ApplyLanes<kMotion>(b, inBatch.linearB, inBatch.angularB, impulses, solvedLanes);
+    // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
+    Store(ioStill.*kMotion.linear, _mm_setzero_ps());
+    Store(ioStill.*kMotion.angular, _mm_setzero_ps());
+  }
+  const __m128d low = _mm_mul_pd(_mm_cvtps_pd(delta), _mm_load_pd(inBatch.impulsePerDelta));
   const __m128d high =
-      _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(delta, delta)), _mm_load_pd(ioBatch.impulsePerDelta + 2));
+      _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(delta, delta)), _mm_load_pd(inBatch.impulsePerDelta + 2));
   const __m128 change = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
   Store(outChange, change);
-  const __m128 squared = _mm_and_ps(taken, _mm_mul_ps(change, change));
+  __m128 squared = _mm_mul_ps(change, change);
+  if constexpr (kPass == Pass::kFrictions) squared = _mm_and_ps(taken, squared);
   ioLargest.nan = _mm_or_ps(ioLargest.nan, _mm_cmpneq_ps(squared, squared));
   ioLargest.change = _mm_max_ps(ioLargest.change, squared);
 }
 
-/// SolveIteration's residual folded in row order from the changes kept: with a NaN among them, the order
-/// decides what Larger keeps.
-btScalar ResidualInRowOrder(const PileBatches& inBatches) {
-  btScalar residual = 0.0f;
+/// Larger over the changes a pass kept, folded in row order: with a NaN among them, the order decides what
+/// it keeps. Friction rows whose contact pressed nothing are left out, as their pass leaves them.
+btScalar InRowOrder(btScalar inResidual, const PileBatches& inBatches, const std::vector<Lanes>& inChanges,
+                    Pass inPass) {
   for (const int slot : inBatches.slots) {
-    const btScalar change = inBatches.contactChanges[slot / 4].lane[slot % 4];
-    residual = Larger(residual, change * change);
+    if (inPass == Pass::kFrictions && inBatches.contacts[slot / 4].appliedImpulse.lane[slot % 4] <= 0.0f)
+      continue;
+    const btScalar change = inChanges[slot / 4].lane[slot % 4];
+    inResidual = Larger(inResidual, change * change);
   }
-  for (const int slot : inBatches.slots) {
-    if (inBatches.contacts[slot / 4].appliedImpulse.lane[slot % 4] <= 0.0f) continue;
-    const btScalar change = inBatches.frictionChanges[slot / 4].lane[slot % 4];
-    residual = Larger(residual, change * change);
-  }
-  return residual;
+  return inResidual;
 }
 
-/// SolveIteration with unit factors on the batches.
-btScalar SolveBatches(PileBody& ioStill, PileBatches& ioBatches) {
-  Largest largest;
-  const std::span<PileBatch> contacts = std::span(ioBatches.contacts).first(ioBatches.count);
-  const std::span<PileBatch> frictions = std::span(ioBatches.frictions).first(ioBatches.count);
-  for (size_t b = 0; b < contacts.size(); ++b)
-    ResolveBatch<false>(ioStill, contacts[b], _mm_setzero_ps(), ioBatches.contactChanges[b], largest);
-  for (size_t b = 0; b < frictions.size(); ++b)
-    ResolveBatch<true>(ioStill, frictions[b], Load(contacts[b].appliedImpulse), ioBatches.frictionChanges[b],
-                       largest);
-  if (_mm_movemask_ps(largest.nan) != 0) return ResidualInRowOrder(ioBatches);
+/// The largest of the lanes' largest changes, which is Larger's fold in any order while none is NaN.
+btScalar Widest(const Largest& inLargest) {
   Lanes lanes;
-  Store(lanes, largest.change);
+  Store(lanes, inLargest.change);
   return Larger(Larger(lanes.lane[0], lanes.lane[1]), Larger(lanes.lane[2], lanes.lane[3]));
 }
 
-/// Schedules the rows and spreads them into batches, once per solve.
-void SetUpBatches(PileRows& ioRows, std::span<PileBody> ioBodies) {
-  PileBatches& batches = ioRows.batches;
-  Schedule(ioRows.Contacts(), ioBodies.size(), batches);
-  Spread(ioRows.Contacts(), ioBodies, batches, batches.contacts);
-  Spread(ioRows.Frictions(), ioBodies, batches, batches.frictions);
-  if (batches.contactChanges.size() < batches.count) {
-    batches.contactChanges.resize(batches.count);
-    batches.frictionChanges.resize(batches.count);
-  }
+/// One of Bullet's iterations over plain contacts: the contacts first, then the friction of each within
+/// the cone of its contact's impulse.
+btScalar SolveIteration(PileBody& ioStill, PileBatches& ioBatches) {
+  Largest largest;
+  const std::span<PileBatch> contacts = std::span(ioBatches.contacts).first(ioBatches.Count());
+  const std::span<PileBatch> frictions = std::span(ioBatches.frictions).first(ioBatches.Count());
+  for (size_t b = 0; b < contacts.size(); ++b)
+    ResolveBatch<Pass::kContacts>(ioStill, contacts[b], contacts[b].rhs, contacts[b].appliedImpulse,
+                                  _mm_setzero_ps(), ioBatches.contactChanges[b], largest);
+  for (size_t b = 0; b < frictions.size(); ++b)
+    ResolveBatch<Pass::kFrictions>(ioStill, frictions[b], frictions[b].rhs, frictions[b].appliedImpulse,
+                                   Load(contacts[b].appliedImpulse), ioBatches.frictionChanges[b], largest);
+  if (_mm_movemask_ps(largest.nan) == 0) return Widest(largest);
+  const btScalar residual = InRowOrder(0.0f, ioBatches, ioBatches.contactChanges, Pass::kContacts);
+  return InRowOrder(residual, ioBatches, ioBatches.frictionChanges, Pass::kFrictions);
 }
 
-/// The batches' impulses back into the rows, where the write-back reads them.
-void GatherImpulses(PileRows& ioRows) {
-  const PileBatches& batches = ioRows.batches;
-  for (size_t r = 0; r < ioRows.count; ++r) {
-    const int slot = batches.slots[r];
-    ioRows.contacts[r].appliedImpulse = batches.contacts[slot / 4].appliedImpulse.lane[slot % 4];
-    ioRows.frictions[r].appliedImpulse = batches.frictions[slot / 4].appliedImpulse.lane[slot % 4];
-  }
-}
-
-/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations on the contacts:
-/// penetrations deeper than the split threshold are pushed out through the bodies' push and turn velocities,
-/// which move them without speeding them up. It runs before the velocity iterations and touches nothing
-/// they read.
-template <bool kUnitFactors>
-void PushApart(const btContactSolverInfo& inInfo, std::span<PileBody> ioBodies,
-               std::span<const PileRow> inContacts, std::span<PilePoint> ioPoints) {
+/// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations: penetrations
+/// deeper than the split threshold are pushed out through the bodies' push and turn velocities, which move
+/// them without speeding them up. It runs before the velocity iterations and touches nothing they read.
+void PushApart(const btContactSolverInfo& inInfo, PileBody& ioStill, PileBatches& ioBatches) {
   if (inInfo.m_splitImpulse == 0) return;
+  const std::span<PileBatch> contacts = std::span(ioBatches.contacts).first(ioBatches.Count());
   for (int iteration = 0; iteration < inInfo.m_numIterations; ++iteration) {
-    btScalar residual = 0.0f;
-    for (size_t i = 0; i < inContacts.size(); ++i) {
-      const PileRow& row = inContacts[i];
-      PilePoint& point = ioPoints[i];
-      // Bullet's row with no penetration to push out still returns 0 times 1 / jacDiagABInv.
-      btScalar change = static_cast<btScalar>(0.0f * row.impulsePerDelta);
-      if (point.rhsPenetration != 0.0f)
-        change = Resolve<kUnitFactors, false, kPush>(ioBodies, row, point.rhsPenetration,
-                                                     point.appliedPushImpulse, row.limit, 0.0f);
-      residual = Larger(residual, change * change);
+    Largest largest;
+    for (size_t b = 0; b < contacts.size(); ++b) {
+      PilePoints& points = ioBatches.points[b];
+      ResolveBatch<Pass::kPushes>(ioStill, contacts[b], points.rhsPenetration, points.appliedPushImpulse,
+                                  _mm_setzero_ps(), ioBatches.contactChanges[b], largest);
     }
+    const btScalar residual = _mm_movemask_ps(largest.nan) == 0
+                                  ? Widest(largest)
+                                  : InRowOrder(0.0f, ioBatches, ioBatches.contactChanges, Pass::kPushes);
     if (residual <= inInfo.m_leastSquaresResidualThreshold || iteration >= inInfo.m_numIterations - 1) break;
   }
 }
 
-bool IsOne(const btVector3& inFactor) {
-  return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
-}
-
-// The set-up of a manifold's rows, as btSequentialImpulseConstraintSolver::convertContact,
-// setupContactConstraint and setupFrictionConstraint do it for contacts with neither rolling nor anisotropic
-// friction, one friction direction and no stiffness of their own. Bullet's scalar vectors keep their fourth
-// lane at zero wherever they compute one; so do these.
-
-__m128 Xyz(__m128 inValue) {
-  return _mm_and_ps(inValue, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
-}
-
-__m128 Negate(__m128 inValue) {
-  return Xyz(_mm_xor_ps(inValue, _mm_set1_ps(-0.0f)));
-}
-
-/// btVector3::cross: y*z' - z*y', z*x' - x*z', x*y' - y*x'.
-__m128 Cross(__m128 inA, __m128 inB) {
-  const __m128 aYzx = _mm_shuffle_ps(inA, inA, _MM_SHUFFLE(3, 0, 2, 1));
-  const __m128 aZxy = _mm_shuffle_ps(inA, inA, _MM_SHUFFLE(3, 1, 0, 2));
-  const __m128 bYzx = _mm_shuffle_ps(inB, inB, _MM_SHUFFLE(3, 0, 2, 1));
-  const __m128 bZxy = _mm_shuffle_ps(inB, inB, _MM_SHUFFLE(3, 1, 0, 2));
-  return Xyz(_mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx)));
-}
-
-/// A 3x3 matrix by its columns: times a vector, lane i sums row i's products x, y, z left to right, as
-/// btMatrix3x3's row dot products do.
-struct Columns {
-  __m128 x;
-  __m128 y;
-  __m128 z;
-};
-
-Columns ByColumns(const btMatrix3x3& inMatrix) {
-  __m128 x = Load(inMatrix[0]);
-  __m128 y = Load(inMatrix[1]);
-  __m128 z = Load(inMatrix[2]);
-  __m128 w = _mm_setzero_ps();
-  _MM_TRANSPOSE4_PS(x, y, z, w);
-  return {x, y, z};
-}
-
-__m128 Times(const Columns& inMatrix, __m128 inVector) {
-  const __m128 x = _mm_mul_ps(inMatrix.x, _mm_shuffle_ps(inVector, inVector, _MM_SHUFFLE(0, 0, 0, 0)));
-  const __m128 y = _mm_mul_ps(inMatrix.y, _mm_shuffle_ps(inVector, inVector, _MM_SHUFFLE(1, 1, 1, 1)));
-  const __m128 z = _mm_mul_ps(inMatrix.z, _mm_shuffle_ps(inVector, inVector, _MM_SHUFFLE(2, 2, 2, 2)));
-  return Xyz(_mm_add_ps(_mm_add_ps(x, y), z));
-}
+// The set-up of the rows, as btSequentialImpulseConstraintSolver::convertContact, setupContactConstraint and
+// setupFrictionConstraint do it for contacts with neither rolling nor anisotropic friction, one friction
+// direction, no stiffness of their own and bodies with unit factors (a product with a factor of exactly 1
+// is the other operand, bit for bit, so it is left out), four points at a time.
 
 /// What the rows take from the solver's settings, worked out once per solve as Bullet does per row.
 struct Setting {
@@ -666,190 +512,304 @@ Setting SettingOf(const btContactSolverInfo& inInfo) {
   return setting;
 }
 
-/// One body of a manifold as its rows see it. The fixed body (static scenery and frozen pieces share it) has
-/// no rigid body, and zero velocities.
-struct Side {
-  int id = 0;
-  btSolverBody* body = nullptr;
-  const btRigidBody* rigid = nullptr;
-  __m128 origin;  ///< of the collision object, which the fixed body does not keep
-  Columns inertia;
-  __m128 angularFactor;
-  btScalar invMass = 0.0f;
-  __m128 pushed;   ///< velocity with the external force's impulse
-  __m128 twisted;  ///< spin with the external torque's impulse
+// What an empty lane reads: zeros, and no rigid body.
+const btManifoldPoint kNoPoint;
+const btSolverBody kNoBody{};
+const btMatrix3x3 kNoInertia(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+/// One side of four rows, each lane read from its own solver body. The fixed body (static scenery and
+/// frozen pieces share it) has no rigid body and zero velocities; its lanes are left out of the terms.
+struct SideAcross {
+  __m128 moves;  ///< all bits set in the lanes of a rigid body, which the rows move
+  __m128 invMass;
+  Across origin;
+  Matrix inertia;  ///< the inverse inertia in world space
+  Across velocity;
+  Across spin;
+  Across pushed;   ///< velocity with the external force's impulse
+  Across twisted;  ///< spin with the external torque's impulse
 };
 
-Side SideOf(int inId, btSolverBody& inBody, const btCollisionObject& inObject) {
-  Side side;
-  side.id = inId;
-  side.body = &inBody;
-  side.rigid = inBody.m_originalBody;
-  side.origin = Load(inObject.getWorldTransform().getOrigin());
-  if (side.rigid != nullptr) {
-    side.inertia = ByColumns(side.rigid->getInvInertiaTensorWorld());
-    side.invMass = side.rigid->getInvMass();
+SideAcross SideOf(const btSolverBody* const (&inBodies)[4]) {
+  const btMatrix3x3* inertia[4];
+  const btVector3* origin[4];
+  alignas(16) int moves[4];
+  alignas(16) float invMass[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const btRigidBody* rigid = inBodies[lane]->m_originalBody;
+    inertia[lane] = rigid != nullptr ? &rigid->getInvInertiaTensorWorld() : &kNoInertia;
+    origin[lane] = rigid != nullptr ? &rigid->getWorldTransform().getOrigin() : &kNoInertia[0];
+    moves[lane] = rigid != nullptr ? -1 : 0;
+    invMass[lane] = rigid != nullptr ? rigid->getInvMass() : 0.0f;
   }
-  side.angularFactor = Load(inBody.m_angularFactor);
-  side.pushed = Xyz(_mm_add_ps(Load(inBody.m_linearVelocity), Load(inBody.m_externalForceImpulse)));
-  side.twisted = Xyz(_mm_add_ps(Load(inBody.m_angularVelocity), Load(inBody.m_externalTorqueImpulse)));
+  SideAcross side;
+  side.moves = _mm_load_ps(reinterpret_cast<const float*>(moves));
+  side.invMass = _mm_load_ps(invMass);
+  side.origin = Transpose(Load(*origin[0]), Load(*origin[1]), Load(*origin[2]), Load(*origin[3]));
+  for (int row = 0; row < 3; ++row)
+    side.inertia.rows[row] = Transpose(Load((*inertia[0])[row]), Load((*inertia[1])[row]),
+                                       Load((*inertia[2])[row]), Load((*inertia[3])[row]));
+  side.velocity = Gather(inBodies, &btSolverBody::m_linearVelocity);
+  side.spin = Gather(inBodies, &btSolverBody::m_angularVelocity);
+  side.pushed = Plus(side.velocity, Gather(inBodies, &btSolverBody::m_externalForceImpulse));
+  side.twisted = Plus(side.spin, Gather(inBodies, &btSolverBody::m_externalTorqueImpulse));
   return side;
 }
 
-/// btSolverBody::getVelocityInLocalPointNoDelta.
-__m128 PointVelocity(const Side& inSide, __m128 inArm) {
-  if (inSide.rigid == nullptr) return _mm_setzero_ps();
-  return Xyz(_mm_add_ps(inSide.pushed, Cross(inSide.twisted, inArm)));
-}
-
-/// btRigidBody::getVelocityInLocalPoint, from the solver body's copy of the velocities.
-__m128 RigidPointVelocity(const Side& inSide, __m128 inArm) {
-  if (inSide.rigid == nullptr) return _mm_setzero_ps();
-  return Xyz(
-      _mm_add_ps(Load(inSide.body->m_linearVelocity), Cross(Load(inSide.body->m_angularVelocity), inArm)));
-}
-
-/// The row's terms for one side: its normal, the arm crossed with it and the spin an impulse along it gives.
-struct Terms {
-  __m128 normal;
-  __m128 torque;
-  __m128 angular;
-  btScalar denominator = 0.0f;  ///< inverse mass plus the normal's share of the turn
+/// What the rows read of four manifold points.
+struct PointAcross {
+  Across onA;  ///< m_positionWorldOnA
+  Across onB;  ///< m_positionWorldOnB
+  Across normal;
+  __m128 distance;
+  __m128 restitution;
+  __m128 friction;
+  __m128 impulse;  ///< the last step's, which the warm start begins from
 };
 
-/// inTorque is the arm crossed with the normal; inTurned the vector the inertia turns into the row's spin.
-/// Inlined by force: out of line, GCC passes its vectors through memory, about a sixth of the set-up's
-/// instructions.
-[[gnu::always_inline]] inline Terms TermsOf(const Side& inSide, __m128 inNormal, __m128 inTorque,
-                                            __m128 inTurned, __m128 inArm, __m128 inDenominatorNormal,
-                                            bool inNegateSpin) {
-  Terms terms;
-  terms.normal = _mm_setzero_ps();
-  terms.torque = _mm_setzero_ps();
-  terms.angular = _mm_setzero_ps();
-  if (inSide.rigid == nullptr) return terms;
-  terms.normal = inNormal;
-  terms.torque = inTorque;
-  terms.angular = Xyz(_mm_mul_ps(Times(inSide.inertia, inTurned), inSide.angularFactor));
-  const __m128 spin = inNegateSpin ? Negate(terms.angular) : terms.angular;
-  terms.denominator = inSide.invMass + Dot(inDenominatorNormal, Cross(spin, inArm));
-  return terms;
+PointAcross PointOf(const btManifoldPoint* const (&inPoints)[4]) {
+  const auto lanes = [&](btScalar btManifoldPoint::*inField) {
+    return _mm_setr_ps(inPoints[0]->*inField, inPoints[1]->*inField, inPoints[2]->*inField,
+                       inPoints[3]->*inField);
+  };
+  return {Gather(inPoints, &btManifoldPoint::m_positionWorldOnA),
+          Gather(inPoints, &btManifoldPoint::m_positionWorldOnB),
+          Gather(inPoints, &btManifoldPoint::m_normalWorldOnB),
+          lanes(&btManifoldPoint::m_distance1),
+          lanes(&btManifoldPoint::m_combinedRestitution),
+          lanes(&btManifoldPoint::m_combinedFriction),
+          lanes(&btManifoldPoint::m_appliedImpulse)};
 }
 
-/// The row's bodies and its terms for them; the fixed body's side is all zeros.
-void StoreTerms(PileRow& outRow, const Side& inA, const Side& inB, const Terms& inTermsA,
+/// A row's terms for one side: its normal, the arm crossed with it and the spin an impulse along it gives,
+/// all zero for a side that does not move.
+struct Terms {
+  Across normal;
+  Across torque;
+  Across angular;
+  __m128
+      denominator;  ///< inverse mass plus the normal's share of the turn; zero for a side that does not move
+};
+
+/// inTorque is the arm crossed with the side's normal, inAlong the row's direction the denominator is
+/// measured along. Bullet crosses B's spin negated.
+[[gnu::always_inline]] inline Terms TermsOf(const SideAcross& inSide, const Across& inNormal,
+                                            const Across& inTorque, const Across& inArm,
+                                            const Across& inAlong, bool inNegateSpin) {
+  const Across angular = Times(inSide.inertia, inTorque);
+  const Across spin = inNegateSpin ? Negative(angular) : angular;
+  const __m128 denominator = _mm_add_ps(inSide.invMass, Dot(inAlong, Cross(spin, inArm)));
+  return {Masked(inSide.moves, inNormal), Masked(inSide.moves, inTorque), Masked(inSide.moves, angular),
+          _mm_and_ps(inSide.moves, denominator)};
+}
+
+/// The speed along the rows: A's linear plus angular part, plus B's.
+[[gnu::always_inline]] inline __m128 Speed(const Terms& inA, const Terms& inB, const Across& inLinearA,
+                                           const Across& inAngularA, const Across& inLinearB,
+                                           const Across& inAngularB) {
+  const __m128 a = _mm_add_ps(Dot(inA.normal, inLinearA), Dot(inA.torque, inAngularA));
+  const __m128 b = _mm_add_ps(Dot(inB.normal, inLinearB), Dot(inB.torque, inAngularB));
+  return _mm_add_ps(a, b);
+}
+
+/// The rows' terms as the passes read them.
+void StoreTerms(PileBatch& outBatch, const SideAcross& inA, const SideAcross& inB, const Terms& inTermsA,
                 const Terms& inTermsB) {
-  outRow.bodyA = inA.id;
-  outRow.bodyB = inB.id;
-  outRow.moving = (inA.rigid != nullptr ? kMovesA : 0) | (inB.rigid != nullptr ? kMovesB : 0);
-  Store(outRow.normalA, inTermsA.normal);
-  Store(outRow.torqueA, inTermsA.torque);
-  Store(outRow.angularA, inTermsA.angular);
-  Store(outRow.normalB, inTermsB.normal);
-  Store(outRow.torqueB, inTermsB.torque);
-  Store(outRow.angularB, inTermsB.angular);
+  Store(outBatch.normalA, inTermsA.normal);
+  Store(outBatch.torqueA, inTermsA.torque);
+  Store(outBatch.normalB, inTermsB.normal);
+  Store(outBatch.torqueB, inTermsB.torque);
+  Scatter(Times(inTermsA.normal, inA.invMass), outBatch.linearA);
+  Scatter(inTermsA.angular, outBatch.angularA);
+  Scatter(Times(inTermsB.normal, inB.invMass), outBatch.linearB);
+  Scatter(inTermsB.angular, outBatch.angularB);
 }
 
-/// The speed along a row whose terms are stored: A's linear plus angular part, plus B's, each dot product
-/// summed x + y, then z, as Bullet's set-up sums them; four dot products at once.
-btScalar RowSpeed(const PileRow& inRow, __m128 inLinearA, __m128 inAngularA, __m128 inLinearB,
-                  __m128 inAngularB) {
-  const __m128 speeds = SideSpeeds(inLinearA, inAngularA, inLinearB, inAngularB, inRow);
-  return _mm_cvtss_f32(speeds) + _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds));
+/// The rows' numbers; an empty lane's are zeros.
+void StoreNumbers(PileBatch& outBatch, __m128 inFilled, __m128 inRhs, __m128 inCfm, __m128 inJacobian,
+                  __m128 inApplied, __m128 inLimit) {
+  const __m128 jacobian = _mm_and_ps(inFilled, inJacobian);
+  Store(outBatch.rhs, _mm_and_ps(inFilled, inRhs));
+  Store(outBatch.cfm, _mm_and_ps(inFilled, inCfm));
+  Store(outBatch.jacDiagABInv, jacobian);
+  Store(outBatch.appliedImpulse, _mm_and_ps(inFilled, inApplied));
+  Store(outBatch.limit, _mm_and_ps(inFilled, inLimit));
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128i filled = _mm_castps_si128(inFilled);
+  const __m128d low = _mm_div_pd(one, _mm_cvtps_pd(jacobian));
+  const __m128d high = _mm_div_pd(one, _mm_cvtps_pd(_mm_movehl_ps(jacobian, jacobian)));
+  _mm_store_pd(outBatch.impulsePerDelta,
+               _mm_and_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(filled, filled)), low));
+  _mm_store_pd(outBatch.impulsePerDelta + 2,
+               _mm_and_pd(_mm_castsi128_pd(_mm_unpackhi_epi32(filled, filled)), high));
 }
 
-void SetJacobian(PileRow& outRow, btScalar inJacDiagABInv) {
-  outRow.jacDiagABInv = inJacDiagABInv;
-  outRow.impulsePerDelta = 1. / inJacDiagABInv;
+/// What a point's friction row takes from the set-up of its contact row.
+struct Arms {
+  Across a;  ///< from A's origin to the point on A
+  Across b;
+  Across sliding;  ///< A's velocity at the point less B's, without the deltas
+  __m128 closing;  ///< sliding along the normal
+};
+
+/// convertContact's arms and sliding, and setupContactConstraint's contact rows.
+Arms SetUpContacts(const Setting& inSetting, const SideAcross& inA, const SideAcross& inB,
+                   const PointAcross& inPoint, __m128 inFilled, PileBatch& outBatch, PilePoints& outPoints) {
+  const __m128 zero = _mm_setzero_ps();
+  const Across& normal = inPoint.normal;
+  Arms arms;
+  arms.a = Minus(inPoint.onA, inA.origin);
+  arms.b = Minus(inPoint.onB, inB.origin);
+  // btSolverBody::getVelocityInLocalPointNoDelta.
+  const Across velocityA = Masked(inA.moves, Plus(inA.pushed, Cross(inA.twisted, arms.a)));
+  const Across velocityB = Masked(inB.moves, Plus(inB.pushed, Cross(inB.twisted, arms.b)));
+  arms.sliding = Minus(velocityA, velocityB);
+  arms.closing = Dot(normal, arms.sliding);
+
+  const Across torqueB = Negative(Cross(arms.b, normal));
+  const Terms a = TermsOf(inA, normal, Cross(arms.a, normal), arms.a, normal, false);
+  const Terms b = TermsOf(inB, Negative(normal), torqueB, arms.b, normal, true);
+  const __m128 jacobian =
+      _mm_div_ps(_mm_set1_ps(inSetting.relaxation),
+                 _mm_add_ps(_mm_add_ps(a.denominator, b.denominator), _mm_set1_ps(inSetting.cfm)));
+  StoreTerms(outBatch, inA, inB, a, b);
+
+  // btRigidBody::getVelocityInLocalPoint, from the solver body's copy of the velocities.
+  const Across pointA = Masked(inA.moves, Plus(inA.velocity, Cross(inA.spin, arms.a)));
+  const Across pointB = Masked(inB.moves, Plus(inB.velocity, Cross(inB.spin, arms.b)));
+  const __m128 approach = Dot(normal, Minus(pointA, pointB));
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), approach);
+  const __m128 bouncing = _mm_cmpnlt_ps(magnitude, _mm_set1_ps(inSetting.restitutionThreshold));
+  __m128 restitution = _mm_and_ps(bouncing, _mm_mul_ps(inPoint.restitution, Negative(approach)));
+  restitution = _mm_andnot_ps(_mm_cmple_ps(restitution, zero), restitution);
+
+  const __m128 applied =
+      inSetting.warmStart ? _mm_mul_ps(inPoint.impulse, _mm_set1_ps(inSetting.warmStartFactor)) : zero;
+  const __m128 penetration = _mm_add_ps(inPoint.distance, _mm_set1_ps(inSetting.slop));
+  const __m128 invTimeStep = _mm_set1_ps(inSetting.invTimeStep);
+  const __m128 speed = Speed(a, b, inA.pushed, inA.twisted, inB.pushed, inB.twisted);
+  const __m128 apart = _mm_cmpgt_ps(penetration, zero);
+  __m128 velocityError = _mm_sub_ps(restitution, speed);
+  velocityError =
+      Blend(apart, _mm_sub_ps(velocityError, _mm_mul_ps(penetration, invTimeStep)), velocityError);
+  const __m128 positionalError = _mm_andnot_ps(
+      apart, _mm_mul_ps(_mm_mul_ps(Negative(penetration), _mm_set1_ps(inSetting.erp)), invTimeStep));
+  const __m128 penetrationImpulse = _mm_mul_ps(positionalError, jacobian);
+  const __m128 velocityImpulse = _mm_mul_ps(velocityError, jacobian);
+  // Shallow penetrations are pushed out by the split impulse's pass instead of the velocities.
+  const __m128 combined =
+      inSetting.splitImpulse ? _mm_cmpgt_ps(penetration, _mm_set1_ps(inSetting.splitThreshold)) : AllLanes();
+  const __m128 rhs = Blend(combined, _mm_add_ps(penetrationImpulse, velocityImpulse), velocityImpulse);
+  Store(outPoints.rhsPenetration, _mm_andnot_ps(combined, _mm_and_ps(inFilled, penetrationImpulse)));
+  Store(outPoints.appliedPushImpulse, zero);
+  StoreNumbers(outBatch, inFilled, rhs, _mm_mul_ps(_mm_set1_ps(inSetting.cfm), jacobian), jacobian, applied,
+               zero);
+  return arms;
 }
 
-/// btSequentialImpulseConstraintSolver::setupContactConstraint, warm start included.
-void SetUpContact(PileRow& outRow, PilePoint& outPoint, const Side& inA, const Side& inB,
-                  btManifoldPoint& inPoint, __m128 inArmA, __m128 inArmB, const Setting& inSetting) {
-  const __m128 normal = Load(inPoint.m_normalWorldOnB);
-  const __m128 torqueA = Cross(inArmA, normal);
-  const __m128 torqueB = Cross(inArmB, normal);
-  const Terms a = TermsOf(inA, normal, torqueA, torqueA, inArmA, normal, false);
-  const Terms b = TermsOf(inB, Negate(normal), Negate(torqueB), Negate(torqueB), inArmB, normal, true);
-  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator + inSetting.cfm));
-  StoreTerms(outRow, inA, inB, a, b);
-  outPoint.point = &inPoint;
-
-  const btScalar penetration = inPoint.getDistance() + inSetting.slop;
-  const __m128 closing = _mm_sub_ps(RigidPointVelocity(inA, inArmA), RigidPointVelocity(inB, inArmB));
-  const btScalar closingSpeed = Dot(normal, Xyz(closing));
-  btScalar restitution = 0.0f;
-  if (!(std::abs(closingSpeed) < inSetting.restitutionThreshold))
-    restitution = inPoint.m_combinedRestitution * -closingSpeed;
-  if (restitution <= btScalar(0.)) restitution = 0.0f;
-
-  if (inSetting.warmStart) {
-    outRow.appliedImpulse = inPoint.m_appliedImpulse * inSetting.warmStartFactor;
-    if (inA.rigid != nullptr) ApplyImpulse(*inA.body, a.normal, a.angular, outRow.appliedImpulse);
-    if (inB.rigid != nullptr)
-      ApplyImpulse(*inB.body, Negate(b.normal), Negate(b.angular), -btScalar(outRow.appliedImpulse));
-  } else {
-    outRow.appliedImpulse = 0.0f;
+/// The warm start's impulses on the bodies, lane by lane as Bullet's set-up applies them row by row.
+void WarmStart(const PileBatch& inBatch, __m128 inMovesA, __m128 inMovesB) {
+  const int movesA = _mm_movemask_ps(inMovesA);
+  const int movesB = _mm_movemask_ps(inMovesB);
+  for (int lane = 0; lane < 4; ++lane) {
+    const float impulse = inBatch.appliedImpulse.lane[lane];
+    if ((movesA & (1 << lane)) != 0)
+      AddImpulse<kDelta>(*inBatch.bodyA[lane], Load(inBatch.linearA[lane]), Load(inBatch.angularA[lane]),
+                         impulse);
+    // B takes -normal2 times its inverse mass and -angularComponentB, by -impulse.
+    if ((movesB & (1 << lane)) != 0)
+      AddImpulse<kDelta>(*inBatch.bodyB[lane], Negative(Load(inBatch.linearB[lane])),
+                         Negative(Load(inBatch.angularB[lane])), -impulse);
   }
-  outPoint.appliedPushImpulse = 0.0f;
-
-  const btScalar speed = RowSpeed(outRow, inA.pushed, inA.twisted, inB.pushed, inB.twisted);
-  btScalar positionalError = 0.0f;
-  btScalar velocityError = restitution - speed;
-  if (penetration > 0) {
-    positionalError = 0;
-    velocityError -= penetration * inSetting.invTimeStep;
-  } else {
-    positionalError = -penetration * inSetting.erp * inSetting.invTimeStep;
-  }
-  const btScalar penetrationImpulse = positionalError * outRow.jacDiagABInv;
-  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
-  if (!inSetting.splitImpulse || penetration > inSetting.splitThreshold) {
-    outRow.rhs = penetrationImpulse + velocityImpulse;
-    outPoint.rhsPenetration = 0.0f;
-  } else {
-    outRow.rhs = velocityImpulse;
-    outPoint.rhsPenetration = penetrationImpulse;
-  }
-  outRow.cfm = inSetting.cfm * outRow.jacDiagABInv;
-  outRow.limit = 0;
 }
 
-/// btSequentialImpulseConstraintSolver::setupFrictionConstraint without a target speed, slip or anchor.
-void SetUpFriction(PileRow& outRow, const Side& inA, const Side& inB, const btManifoldPoint& inPoint,
-                   __m128 inArmA, __m128 inArmB, const btVector3& inDirection, const Setting& inSetting) {
-  outRow.limit = inPoint.m_combinedFriction;
-  outRow.appliedImpulse = 0.0f;
+/// convertContact's friction direction, along the sliding or else any across the normal (kept on the
+/// points), and setupFrictionConstraint's rows along it without a target speed, slip or anchor.
+void SetUpFrictions(const Setting& inSetting, const SideAcross& inA, const SideAcross& inB,
+                    const PointAcross& inPoint, const Arms& inArms, __m128 inFilled,
+                    const btManifoldPoint* const (&inPoints)[4], btManifoldPoint* const (&ioPoints)[4],
+                    PileBatch& outBatch) {
+  Across direction = Minus(inArms.sliding, Times(inPoint.normal, inArms.closing));
+  const __m128 squared = Dot(direction, direction);
+  const __m128 slides = _mm_cmpgt_ps(squared, _mm_set1_ps(SIMD_EPSILON));
+  direction = Blend(slides, Times(direction, _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(squared))), direction);
+  const int filled = _mm_movemask_ps(inFilled);
+  btVector3* directions[4];
+  btVector3 unused[4];
+  for (int lane = 0; lane < 4; ++lane)
+    directions[lane] = (filled & (1 << lane)) != 0 ? &ioPoints[lane]->m_lateralFrictionDir1 : &unused[lane];
+  Scatter(direction, directions);
+  const int resting = filled & ~_mm_movemask_ps(slides);
+  if (resting != 0) {
+    for (int lane = 0; lane < 4; ++lane) {
+      if ((resting & (1 << lane)) == 0) continue;
+      btManifoldPoint& point = *ioPoints[lane];
+      btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
+    }
+    direction = Gather(inPoints, &btManifoldPoint::m_lateralFrictionDir1);
+  }
 
-  const __m128 direction = Load(inDirection);
-  const __m128 opposite = Negate(direction);
-  const __m128 torqueA = Cross(inArmA, direction);
-  const __m128 torqueB = Cross(inArmB, opposite);
-  const Terms a = TermsOf(inA, direction, torqueA, torqueA, inArmA, direction, false);
-  const Terms b = TermsOf(inB, opposite, torqueB, torqueB, inArmB, direction, true);
-  StoreTerms(outRow, inA, inB, a, b);
-  SetJacobian(outRow, inSetting.relaxation / (a.denominator + b.denominator));
-
-  const __m128 velocityA = inA.rigid != nullptr ? inA.pushed : _mm_setzero_ps();
-  const __m128 spinA = inA.rigid != nullptr ? Load(inA.body->m_angularVelocity) : _mm_setzero_ps();
-  const __m128 velocityB = inB.rigid != nullptr ? inB.pushed : _mm_setzero_ps();
-  const __m128 spinB = inB.rigid != nullptr ? Load(inB.body->m_angularVelocity) : _mm_setzero_ps();
-  const btScalar speed = RowSpeed(outRow, velocityA, spinA, velocityB, spinB);
-  const btScalar velocityError = btScalar(0.) - speed;
-  const btScalar velocityImpulse = velocityError * outRow.jacDiagABInv;
-  const btScalar penetrationImpulse = btScalar(0);
-  outRow.rhs = penetrationImpulse + velocityImpulse;
-  outRow.cfm = 0.0f;
+  const Across opposite = Negative(direction);
+  const Terms a = TermsOf(inA, direction, Cross(inArms.a, direction), inArms.a, direction, false);
+  const Terms b = TermsOf(inB, opposite, Cross(inArms.b, opposite), inArms.b, direction, true);
+  const __m128 jacobian =
+      _mm_div_ps(_mm_set1_ps(inSetting.relaxation), _mm_add_ps(a.denominator, b.denominator));
+  StoreTerms(outBatch, inA, inB, a, b);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 speed = Speed(a, b, Masked(inA.moves, inA.pushed), Masked(inA.moves, inA.spin),
+                             Masked(inB.moves, inB.pushed), Masked(inB.moves, inB.spin));
+  const __m128 velocityImpulse = _mm_mul_ps(_mm_sub_ps(zero, speed), jacobian);
+  const __m128 penetrationImpulse = zero;
+  StoreNumbers(outBatch, inFilled, _mm_add_ps(penetrationImpulse, velocityImpulse), zero, jacobian, zero,
+               inPoint.friction);
 }
 
-/// Whether Bullet's set-up of the manifold does nothing the plain rows leave out.
+/// The contact and friction rows of a batch's points, and the warm start's impulses on their bodies.
+void SetUpBatch(const Setting& inSetting, std::span<const btSolverBody> inPool, std::span<PileBody> ioBodies,
+                PilePoints& ioPoints, PileBatch& outContacts, PileBatch& outFrictions) {
+  const btSolverBody* a[4];
+  const btSolverBody* b[4];
+  const btManifoldPoint* points[4];
+  alignas(16) int filled[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const bool row = ioPoints.point[lane] != nullptr;
+    a[lane] = row ? &inPool[ioPoints.bodyA[lane]] : &kNoBody;
+    b[lane] = row ? &inPool[ioPoints.bodyB[lane]] : &kNoBody;
+    points[lane] = row ? ioPoints.point[lane] : &kNoPoint;
+    filled[lane] = row ? -1 : 0;
+    // The sides that do not move read the still body.
+    PileBody* const bodyA =
+        a[lane]->m_originalBody != nullptr ? &ioBodies[ioPoints.bodyA[lane]] : &ioBodies.back();
+    PileBody* const bodyB =
+        b[lane]->m_originalBody != nullptr ? &ioBodies[ioPoints.bodyB[lane]] : &ioBodies.back();
+    outContacts.bodyA[lane] = outFrictions.bodyA[lane] = bodyA;
+    outContacts.bodyB[lane] = outFrictions.bodyB[lane] = bodyB;
+  }
+  const __m128 rows = _mm_load_ps(reinterpret_cast<const float*>(filled));
+  const SideAcross sideA = SideOf(a);
+  const SideAcross sideB = SideOf(b);
+  const PointAcross point = PointOf(points);
+  const Arms arms = SetUpContacts(inSetting, sideA, sideB, point, rows, outContacts, ioPoints);
+  if (inSetting.warmStart) WarmStart(outContacts, sideA.moves, sideB.moves);
+  SetUpFrictions(inSetting, sideA, sideB, point, arms, rows, points, ioPoints.point, outFrictions);
+}
+
+/// Whether Bullet's set-up of the manifold does nothing the batched rows leave out.
 bool Plain(const btPersistentManifold& inManifold) {
   constexpr int kAnisotropic =
       btCollisionObject::CF_ANISOTROPIC_FRICTION | btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION;
   constexpr int kOwnStiffness = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
                                 BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING | BT_CONTACT_FLAG_FRICTION_ANCHOR;
+  const auto unitFactors = [](const btCollisionObject* inObject) {
+    const btRigidBody* body = btRigidBody::upcast(inObject);
+    const auto one = [](const btVector3& inFactor) {
+      return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
+    };
+    return body == nullptr || (one(body->getLinearFactor()) && one(body->getAngularFactor()));
+  };
   if (inManifold.getBody0()->hasAnisotropicFriction(kAnisotropic) ||
-      inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic))
+      inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic) || !unitFactors(inManifold.getBody0()) ||
+      !unitFactors(inManifold.getBody1()))
     return false;
   for (int p = 0; p < inManifold.getNumContacts(); ++p) {
     const btManifoldPoint& point = inManifold.getContactPoint(p);
@@ -859,41 +819,12 @@ bool Plain(const btPersistentManifold& inManifold) {
   return true;
 }
 
-/// The rest of btSequentialImpulseConstraintSolver::convertContact, once the solver bodies exist: a contact
-/// row per point close enough, and its friction along the sliding or else any direction across the normal.
-void ConvertPlain(btPersistentManifold& ioManifold, int inIdA, int inIdB, const Setting& inSetting,
-                  btAlignedObjectArray<btSolverBody>& ioBodies, PileRows& ioRows) {
-  btSolverBody& bodyA = ioBodies[inIdA];
-  btSolverBody& bodyB = ioBodies[inIdB];
-  // Two bodies the solver holds fixed have nothing to solve.
-  if (bodyA.m_invMass.fuzzyZero() && bodyB.m_invMass.fuzzyZero()) return;
-  const Side a = SideOf(inIdA, bodyA, *ioManifold.getBody0());
-  const Side b = SideOf(inIdB, bodyB, *ioManifold.getBody1());
-  for (int p = 0; p < ioManifold.getNumContacts(); ++p) {
-    btManifoldPoint& point = ioManifold.getContactPoint(p);
-    if (!(point.getDistance() <= ioManifold.getContactProcessingThreshold())) continue;
-    const size_t index = ioRows.Add();
-    PileRow& contact = ioRows.contacts[index];
-    const __m128 armA = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnA), a.origin));
-    const __m128 armB = Xyz(_mm_sub_ps(Load(point.m_positionWorldOnB), b.origin));
-    const __m128 sliding = Xyz(_mm_sub_ps(PointVelocity(a, armA), PointVelocity(b, armB)));
-    const __m128 normal = Load(point.m_normalWorldOnB);
-    const btScalar closing = Dot(normal, sliding);
-    SetUpContact(contact, ioRows.points[index], a, b, point, armA, armB, inSetting);
-
-    __m128 direction = Xyz(_mm_sub_ps(sliding, _mm_mul_ps(normal, _mm_set1_ps(closing))));
-    const btScalar slidingSquared = Dot(direction, direction);
-    if (slidingSquared > SIMD_EPSILON) {
-      Store(point.m_lateralFrictionDir1,
-            Xyz(_mm_mul_ps(direction, _mm_set1_ps(1.f / btSqrt(slidingSquared)))));
-    } else {
-      Store(point.m_lateralFrictionDir1, direction);
-      btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
-    }
-    PileRow& friction = ioRows.frictions[index];
-    friction.frictionIndex = static_cast<int>(index);
-    SetUpFriction(friction, a, b, point, armA, armB, point.m_lateralFrictionDir1, inSetting);
-  }
+/// The array's elements as a span: read through it, the loops need not reload the array's size and data
+/// after every row they write.
+template <typename Array>
+auto Elements(Array& inArray) {
+  using Span = decltype(std::span(&inArray[0], size_t{0}));
+  return inArray.size() == 0 ? Span{} : Span(&inArray[0], static_cast<size_t>(inArray.size()));
 }
 
 }  // namespace
@@ -908,25 +839,59 @@ bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount
                      [](const btPersistentManifold* inManifold) { return Plain(*inManifold); });
 }
 
+void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
+                              const btContactSolverInfo& inInfo) {
+  PileBatches& batches = *mBatches;
+  batches.Start(static_cast<size_t>(m_tmpSolverBodyPool.size()));
+  // Bullet's getOrInitSolverBody returns at its first test for a body whose solver body exists, as most
+  // bodies' does; that test without the call.
+  auto solverBody = [&](const btCollisionObject* inBody) {
+    const int id = inBody->getCompanionId();
+    return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
+  };
+  for (int m = 0; m < inManifoldCount; ++m) {
+    btPersistentManifold& manifold = *inManifolds[m];
+    // Bullet's order of making solver bodies, so that theirs and these rows agree.
+    const int a = solverBody(manifold.getBody0());
+    const int b = solverBody(manifold.getBody1());
+    const btSolverBody& bodyA = m_tmpSolverBodyPool[a];
+    const btSolverBody& bodyB = m_tmpSolverBodyPool[b];
+    // Two bodies the solver holds fixed have nothing to solve.
+    if (bodyA.m_invMass.fuzzyZero() && bodyB.m_invMass.fuzzyZero()) continue;
+    // Kinematic bodies count as moving: Bullet's rows write them (zeros).
+    const bool movesA = bodyA.m_originalBody != nullptr;
+    const bool movesB = bodyB.m_originalBody != nullptr;
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      btManifoldPoint& point = manifold.getContactPoint(p);
+      if (point.getDistance() <= manifold.getContactProcessingThreshold())
+        batches.Add(point, a, b, movesA, movesB);
+    }
+  }
+  batches.Fit();
+}
+
 void PileSolver::GatherBodies() {
   const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
   // One more than Bullet's: the still body the batches' sides that do not move read.
   mBodies.resize(bodies.size() + 1);
   mBodies.back() = PileBody{};
-  mUnitFactors = true;
   for (size_t i = 0; i < bodies.size(); ++i) {
     const btSolverBody& body = bodies[i];
     PileBody& compact = mBodies[i];
     Store(compact.linear, Load(body.m_deltaLinearVelocity));
     Store(compact.angular, Load(body.m_deltaAngularVelocity));
-    Store(compact.invMass, Load(body.m_invMass));
-    Store(compact.linearFactor, Load(body.m_linearFactor));
-    Store(compact.angularFactor, Load(body.m_angularFactor));
     Store(compact.push, Load(body.m_pushVelocity));
     Store(compact.turn, Load(body.m_turnVelocity));
-    if (body.m_originalBody != nullptr && !(IsOne(body.m_linearFactor) && IsOne(body.m_angularFactor)))
-      mUnitFactors = false;
   }
+}
+
+void PileSolver::SetUpRows(const btContactSolverInfo& inInfo) {
+  const Setting setting = SettingOf(inInfo);
+  const std::span<const btSolverBody> pool = Elements(m_tmpSolverBodyPool);
+  PileBatches& batches = *mBatches;
+  for (size_t batch = 0; batch < batches.Count(); ++batch)
+    SetUpBatch(setting, pool, mBodies, batches.points[batch], batches.contacts[batch],
+               batches.frictions[batch]);
 }
 
 void PileSolver::ScatterBodies() {
@@ -955,8 +920,7 @@ void PileSolver::NoteEnd(int inIteration, btCollisionObject** inBodies, int inBo
 
 namespace velmora::bullet {
 
-PileSolver::PileSolver(size_t inBatchedFrom)
-    : mRows(std::make_unique<PileRows>()), mBatchedFrom(inBatchedFrom) {}
+PileSolver::PileSolver() : mBatches(std::make_unique<PileBatches>()) {}
 PileSolver::~PileSolver() = default;
 
 void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
@@ -970,21 +934,10 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
 #if defined(__SSE2__)
   mCompact = Compact(inManifolds, inManifoldCount, inInfo);
   if (mCompact) {
-    mRows->count = 0;
-    const Setting setting = SettingOf(inInfo);
-    // Bullet's getOrInitSolverBody returns at its first test for a body whose solver body exists, as most
-    // bodies' does; that test without the call.
-    auto solverBody = [&](const btCollisionObject* inBody) {
-      const int id = inBody->getCompanionId();
-      return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
-    };
-    for (int m = 0; m < inManifoldCount; ++m) {
-      btPersistentManifold& manifold = *inManifolds[m];
-      // Bullet's order of making solver bodies, so that theirs and these rows agree.
-      const int a = solverBody(manifold.getBody0());
-      const int b = solverBody(manifold.getBody1());
-      ConvertPlain(manifold, a, b, setting, m_tmpSolverBodyPool, *mRows);
-    }
+    // Every solver body exists once the rows are scheduled, so the compact copies can take the warm start.
+    ScheduleRows(inManifolds, inManifoldCount, inInfo);
+    GatherBodies();
+    SetUpRows(inInfo);
     return;
   }
 #endif
@@ -999,32 +952,17 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
                                                        btIDebugDraw* inDebugDraw) {
 #if defined(__SSE2__)
   if (mCompact) {
-    GatherBodies();
-    const std::span<PileBody> bodies(mBodies);
-    const std::span<PileRow> contacts = mRows->Contacts();
-    const std::span<PileRow> frictions = mRows->Frictions();
-    if (mUnitFactors)
-      PushApart<true>(inInfo, bodies, contacts, mRows->Points());
-    else
-      PushApart<false>(inInfo, bodies, contacts, mRows->Points());
-    const bool batched = mUnitFactors && contacts.size() >= mBatchedFrom;
-    if (batched) SetUpBatches(*mRows, bodies);
+    PileBody& still = mBodies.back();
+    PushApart(inInfo, still, *mBatches);
     const int iterations = std::max(m_maxOverrideNumSolverIterations, inInfo.m_numIterations);
     for (int iteration = 0; iteration < iterations; ++iteration) {
       m_leastSquaresResidual = 0.0f;
-      if (iteration < inInfo.m_numIterations) {
-        if (batched)
-          m_leastSquaresResidual = SolveBatches(bodies.back(), mRows->batches);
-        else
-          m_leastSquaresResidual = mUnitFactors ? SolveIteration<true>(bodies, contacts, frictions)
-                                                : SolveIteration<false>(bodies, contacts, frictions);
-      }
+      if (iteration < inInfo.m_numIterations) m_leastSquaresResidual = SolveIteration(still, *mBatches);
       if (m_leastSquaresResidual <= inInfo.m_leastSquaresResidualThreshold || iteration >= iterations - 1) {
         NoteEnd(iteration, inBodies, inBodyCount, inManifoldCount);
         break;
       }
     }
-    if (batched) GatherImpulses(*mRows);
     ScatterBodies();
     return 0.0f;
   }
@@ -1036,12 +974,17 @@ btScalar PileSolver::solveGroupCacheFriendlyIterations(btCollisionObject** inBod
 
 btScalar PileSolver::solveGroupCacheFriendlyFinish(btCollisionObject** inBodies, int inBodyCount,
                                                    const btContactSolverInfo& inInfo) {
-  // btSequentialImpulseConstraintSolver::writeBackContacts, from the compact rows: the impulses the next
-  // step's warm start begins from. Bullet's own rows are empty, so its finish writes back only the bodies.
+  // btSequentialImpulseConstraintSolver::writeBackContacts, from the batches: the impulses the next step's
+  // warm start begins from. Bullet's own rows are empty, so its finish writes back only the bodies.
   if (mCompact && (inInfo.m_solverMode & SOLVER_USE_WARMSTARTING) != 0) {
-    for (size_t i = 0; i < mRows->count; ++i) {
-      mRows->points[i].point->m_appliedImpulse = mRows->contacts[i].appliedImpulse;
-      mRows->points[i].point->m_appliedImpulseLateral1 = mRows->frictions[i].appliedImpulse;
+    const PileBatches& batches = *mBatches;
+    for (size_t batch = 0; batch < batches.Count(); ++batch) {
+      for (int lane = 0; lane < 4; ++lane) {
+        btManifoldPoint* point = batches.points[batch].point[lane];
+        if (point == nullptr) continue;
+        point->m_appliedImpulse = batches.contacts[batch].appliedImpulse.lane[lane];
+        point->m_appliedImpulseLateral1 = batches.frictions[batch].appliedImpulse.lane[lane];
+      }
     }
   }
   mCompact = false;

@@ -2,32 +2,27 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
-#include <cstddef>
 #include <memory>
 #include <vector>
 
 namespace velmora::bullet {
 
-struct PileRows;
+struct PileBatches;
 struct PileBody;
 
 /// Bullet's sequential impulse solver with its contact and friction rows set up and solved in SSE2 vector
 /// arithmetic. Debian's Bullet is built without its own SSE paths; these rows give bit for bit the results of
-/// its scalar ones (the same operations in the same order, on four lanes at a time) in fewer instructions.
-/// The rows are compact arrays of our own, set up directly; the solver bodies' velocities are copied in for
-/// the iterations and handed back before Bullet's finish reads them. A solve with anything but plain
-/// contacts (joints, rolling or anisotropic friction, a contact's own stiffness, a shuffled or interleaved
-/// order, two friction directions) is left to Bullet whole. The iterations solve four rows at once, one per
-/// lane, in an order that keeps every moving body's rows in turn, which is all their result depends on.
+/// its scalar ones (the same operations in the same order, each row in a lane of its own) in fewer
+/// instructions. The rows are scheduled first, from their points' bodies alone, into batches of four that
+/// share no moving body and keep every moving body's rows in turn, which is all their result depends on;
+/// then they are set up four at a time straight into those batches, which the split impulse's pass and the
+/// iterations solve four at a time. The solver bodies' velocities are copied in for the set-up's warm start
+/// and the passes and handed back before Bullet's finish reads them. A solve with anything but plain
+/// contacts (joints, rolling or anisotropic friction, a contact's own stiffness, linear or angular factors
+/// other than 1, a shuffled or interleaved order, two friction directions) is left to Bullet whole.
 class PileSolver final : public btSequentialImpulseConstraintSolver {
  public:
-  /// The fewest rows a solve's iterations take four at a time. Below it, batches fill badly: the rows of a
-  /// small island share its few bodies. In the game, solves of 15 to 30 rows filled 1.6 to 2 lanes of 4,
-  /// of 63 to 126 rows 3.3, larger ones 3.4 to 4; a batch costs about as much as 2.7 rows solved one at a
-  /// time, so it pays from three rows in it.
-  static constexpr size_t kBatchedFrom = 64;
-
-  explicit PileSolver(size_t inBatchedFrom = kBatchedFrom);
+  PileSolver();
   ~PileSolver() override;
 
  protected:
@@ -47,18 +42,21 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   /// Whether this solve's contacts are all plain, so that the compact rows serve it.
   bool Compact(btPersistentManifold** inManifolds, int inManifoldCount,
                const btContactSolverInfo& inInfo) const;
+  /// Bullet's solver bodies for the manifolds' bodies, in Bullet's order, and the schedule of their rows.
+  void ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
+                    const btContactSolverInfo& inInfo);
   void GatherBodies();
+  /// The scheduled rows, four at a time, with the warm start's impulses on the compact bodies.
+  void SetUpRows(const btContactSolverInfo& inInfo);
   /// Hands the velocities the passes moved back to Bullet's solver bodies.
   void ScatterBodies();
   /// Bullet's record of the iteration the solve ended on.
   void NoteEnd(int inIteration, btCollisionObject** inBodies, int inBodyCount, int inManifoldCount);
 
-  bool mCompact = false;  ///< this solve runs on the compact rows
+  bool mCompact = false;  ///< this solve runs on the batches
   int mJointCount = 0;    ///< this solve's constraints other than contacts
-  std::unique_ptr<PileRows> mRows;
+  std::unique_ptr<PileBatches> mBatches;
   std::vector<PileBody> mBodies;
-  bool mUnitFactors = false;  ///< every moving body's linear and angular factors are exactly 1
-  size_t mBatchedFrom;
 };
 
 }  // namespace velmora::bullet
