@@ -47,13 +47,26 @@ struct PileBatch {
   PileBody* bodyB[4];
 };
 
+/// A solver body as the set-up reads it, gathered once per solve into one array: a body's rows then read
+/// two or three cache lines of it rather than scattered ones of Bullet's solver body and rigid body. A
+/// body with no rigid body (the fixed one) has zeros but for its velocities, which are zero too.
+struct PileSide {
+  int moves;  ///< all bits set for a rigid body, which the rows move
+  float invMass;
+  Lanes origin;
+  Lanes inertia[3];  ///< the rows of the inverse inertia in world space
+  Lanes velocity;    ///< m_linearVelocity
+  Lanes spin;        ///< m_angularVelocity
+  Lanes pushed;      ///< velocity with the external force's impulse
+  Lanes twisted;     ///< spin with the external torque's impulse
+};
+
 /// What a batch of contact rows is set up from, and what only the split impulse's pass and the write-back
 /// read of it.
 struct PilePoints {
   Lanes rhsPenetration;
   Lanes appliedPushImpulse;
-  btManifoldPoint* point[4];  ///< where each row's impulses are kept for the next step's warm start; null
-                              ///< in an empty lane
+  btManifoldPoint* point[4];  ///< where each row's impulses are kept for the next step's warm start
   int bodyA[4];               ///< the rows' solver bodies
   int bodyB[4];
 };
@@ -68,7 +81,8 @@ struct PileBatches {
   std::vector<PileBatch> contacts;
   std::vector<PileBatch> frictions;
   std::vector<PilePoints> points;
-  std::vector<int> slots;  ///< each row's batch times 4 plus its lane, the rows in Bullet's order
+  std::vector<PileSide> sides;  ///< per solver body
+  std::vector<int> slots;       ///< each row's batch times 4 plus its lane, the rows in Bullet's order
   /// Each batch's change of impulse per lane in the pass under way, for a residual in row order.
   std::vector<Lanes> contactChanges;
   std::vector<Lanes> frictionChanges;
@@ -78,8 +92,11 @@ struct PileBatches {
 
   size_t Count() const { return filled.size(); }
   void Start(size_t inBodyCount);
+  /// Room for the rows of a solver body made after the start.
+  void Reach(int inBody);
   /// Schedules the rows of a point between two solver bodies, which move as told.
-  void Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA, bool inMovesB);
+  [[gnu::always_inline]] inline void Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA,
+                                         bool inMovesB);
   /// Room for the rows scheduled.
   void Fit();
 };
@@ -118,10 +135,12 @@ void PileBatches::Start(size_t inBodyCount) {
   slots.clear();
 }
 
-void PileBatches::Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA, bool inMovesB) {
-  // Bodies the rows meet first, such as the pusher, get their solver bodies while the rows are scheduled.
-  const size_t bodies = static_cast<size_t>(std::max(inBodyA, inBodyB)) + 1;
+void PileBatches::Reach(int inBody) {
+  const size_t bodies = static_cast<size_t>(inBody) + 1;
   if (lastBatch.size() < bodies) lastBatch.resize(bodies, -1);
+}
+
+void PileBatches::Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool inMovesA, bool inMovesB) {
   int after = -1;
   if (inMovesA) after = lastBatch[inBodyA];
   if (inMovesB) after = std::max(after, lastBatch[inBodyB]);
@@ -129,11 +148,9 @@ void PileBatches::Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool i
   if (batch == static_cast<int>(Count())) {
     filled.push_back(0);
     nextOpen.push_back(batch);
-    if (points.size() < Count())
-      points.emplace_back();
-    else
-      points[batch] = PilePoints{};
+    if (points.size() < Count()) points.emplace_back();
   }
+  // Lanes fill in turn: those past a batch's count hold no row, whatever an earlier solve left in them.
   const int lane = filled[batch]++;
   if (filled[batch] == 4) nextOpen[batch] = batch + 1;
   if (inMovesA) lastBatch[inBodyA] = batch;
@@ -512,13 +529,12 @@ Setting SettingOf(const btContactSolverInfo& inInfo) {
   return setting;
 }
 
-// What an empty lane reads: zeros, and no rigid body.
+/// What an empty lane reads: zeros, and no rigid body.
 const btManifoldPoint kNoPoint;
-const btSolverBody kNoBody{};
-const btMatrix3x3 kNoInertia(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+const PileSide kNoSide{};
 
-/// One side of four rows, each lane read from its own solver body. The fixed body (static scenery and
-/// frozen pieces share it) has no rigid body and zero velocities; its lanes are left out of the terms.
+/// One side of four rows, each lane read from its own body. A lane whose body has no rigid body is left
+/// out of the terms.
 struct SideAcross {
   __m128 moves;  ///< all bits set in the lanes of a rigid body, which the rows move
   __m128 invMass;
@@ -530,30 +546,43 @@ struct SideAcross {
   Across twisted;  ///< spin with the external torque's impulse
 };
 
-SideAcross SideOf(const btSolverBody* const (&inBodies)[4]) {
-  const btMatrix3x3* inertia[4];
-  const btVector3* origin[4];
-  alignas(16) int moves[4];
-  alignas(16) float invMass[4];
-  for (int lane = 0; lane < 4; ++lane) {
-    const btRigidBody* rigid = inBodies[lane]->m_originalBody;
-    inertia[lane] = rigid != nullptr ? &rigid->getInvInertiaTensorWorld() : &kNoInertia;
-    origin[lane] = rigid != nullptr ? &rigid->getWorldTransform().getOrigin() : &kNoInertia[0];
-    moves[lane] = rigid != nullptr ? -1 : 0;
-    invMass[lane] = rigid != nullptr ? rigid->getInvMass() : 0.0f;
-  }
+[[gnu::always_inline]] inline SideAcross SideOf(const PileSide* const (&inSides)[4]) {
   SideAcross side;
-  side.moves = _mm_load_ps(reinterpret_cast<const float*>(moves));
-  side.invMass = _mm_load_ps(invMass);
-  side.origin = Transpose(Load(*origin[0]), Load(*origin[1]), Load(*origin[2]), Load(*origin[3]));
+  side.moves = _mm_castsi128_ps(
+      _mm_setr_epi32(inSides[0]->moves, inSides[1]->moves, inSides[2]->moves, inSides[3]->moves));
+  side.invMass =
+      _mm_setr_ps(inSides[0]->invMass, inSides[1]->invMass, inSides[2]->invMass, inSides[3]->invMass);
+  side.origin = Gather(inSides, &PileSide::origin);
   for (int row = 0; row < 3; ++row)
-    side.inertia.rows[row] = Transpose(Load((*inertia[0])[row]), Load((*inertia[1])[row]),
-                                       Load((*inertia[2])[row]), Load((*inertia[3])[row]));
-  side.velocity = Gather(inBodies, &btSolverBody::m_linearVelocity);
-  side.spin = Gather(inBodies, &btSolverBody::m_angularVelocity);
-  side.pushed = Plus(side.velocity, Gather(inBodies, &btSolverBody::m_externalForceImpulse));
-  side.twisted = Plus(side.spin, Gather(inBodies, &btSolverBody::m_externalTorqueImpulse));
+    side.inertia.rows[row] = Transpose(Load(inSides[0]->inertia[row]), Load(inSides[1]->inertia[row]),
+                                       Load(inSides[2]->inertia[row]), Load(inSides[3]->inertia[row]));
+  side.velocity = Gather(inSides, &PileSide::velocity);
+  side.spin = Gather(inSides, &PileSide::spin);
+  side.pushed = Gather(inSides, &PileSide::pushed);
+  side.twisted = Gather(inSides, &PileSide::twisted);
   return side;
+}
+
+/// A solver body's side, and whether its factors are 1.
+bool SideOf(const btSolverBody& inBody, PileSide& outSide) {
+  const btRigidBody* rigid = inBody.m_originalBody;
+  // A product with a factor of exactly 1 is the other operand, bit for bit: the rows leave them out.
+  const auto one = [](const btVector3& inFactor) {
+    return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
+  };
+  outSide.moves = rigid != nullptr ? -1 : 0;
+  outSide.invMass = rigid != nullptr ? rigid->getInvMass() : 0.0f;
+  const btMatrix3x3* inertia = rigid != nullptr ? &rigid->getInvInertiaTensorWorld() : nullptr;
+  Store(outSide.origin, rigid != nullptr ? Load(rigid->getWorldTransform().getOrigin()) : _mm_setzero_ps());
+  for (int row = 0; row < 3; ++row)
+    Store(outSide.inertia[row], inertia != nullptr ? Load((*inertia)[row]) : _mm_setzero_ps());
+  const __m128 velocity = Load(inBody.m_linearVelocity);
+  const __m128 spin = Load(inBody.m_angularVelocity);
+  Store(outSide.velocity, velocity);
+  Store(outSide.spin, spin);
+  Store(outSide.pushed, _mm_add_ps(velocity, Load(inBody.m_externalForceImpulse)));
+  Store(outSide.twisted, _mm_add_ps(spin, Load(inBody.m_externalTorqueImpulse)));
+  return rigid == nullptr || (one(inBody.m_linearFactor) && one(inBody.m_angularFactor));
 }
 
 /// What the rows read of four manifold points.
@@ -567,7 +596,7 @@ struct PointAcross {
   __m128 impulse;  ///< the last step's, which the warm start begins from
 };
 
-PointAcross PointOf(const btManifoldPoint* const (&inPoints)[4]) {
+[[gnu::always_inline]] inline PointAcross PointOf(const btManifoldPoint* const (&inPoints)[4]) {
   const auto lanes = [&](btScalar btManifoldPoint::*inField) {
     return _mm_setr_ps(inPoints[0]->*inField, inPoints[1]->*inField, inPoints[2]->*inField,
                        inPoints[3]->*inField);
@@ -613,8 +642,9 @@ struct Terms {
 }
 
 /// The rows' terms as the passes read them.
-void StoreTerms(PileBatch& outBatch, const SideAcross& inA, const SideAcross& inB, const Terms& inTermsA,
-                const Terms& inTermsB) {
+[[gnu::always_inline]] inline void StoreTerms(PileBatch& outBatch, const SideAcross& inA,
+                                              const SideAcross& inB, const Terms& inTermsA,
+                                              const Terms& inTermsB) {
   Store(outBatch.normalA, inTermsA.normal);
   Store(outBatch.torqueA, inTermsA.torque);
   Store(outBatch.normalB, inTermsB.normal);
@@ -626,8 +656,9 @@ void StoreTerms(PileBatch& outBatch, const SideAcross& inA, const SideAcross& in
 }
 
 /// The rows' numbers; an empty lane's are zeros.
-void StoreNumbers(PileBatch& outBatch, __m128 inFilled, __m128 inRhs, __m128 inCfm, __m128 inJacobian,
-                  __m128 inApplied, __m128 inLimit) {
+[[gnu::always_inline]] inline void StoreNumbers(PileBatch& outBatch, __m128 inFilled, __m128 inRhs,
+                                                __m128 inCfm, __m128 inJacobian, __m128 inApplied,
+                                                __m128 inLimit) {
   const __m128 jacobian = _mm_and_ps(inFilled, inJacobian);
   Store(outBatch.rhs, _mm_and_ps(inFilled, inRhs));
   Store(outBatch.cfm, _mm_and_ps(inFilled, inCfm));
@@ -765,23 +796,21 @@ void SetUpFrictions(const Setting& inSetting, const SideAcross& inA, const SideA
 }
 
 /// The contact and friction rows of a batch's points, and the warm start's impulses on their bodies.
-void SetUpBatch(const Setting& inSetting, std::span<const btSolverBody> inPool, std::span<PileBody> ioBodies,
-                PilePoints& ioPoints, PileBatch& outContacts, PileBatch& outFrictions) {
-  const btSolverBody* a[4];
-  const btSolverBody* b[4];
+void SetUpBatch(const Setting& inSetting, std::span<const PileSide> inSides, std::span<PileBody> ioBodies,
+                int inFilled, PilePoints& ioPoints, PileBatch& outContacts, PileBatch& outFrictions) {
+  const PileSide* a[4];
+  const PileSide* b[4];
   const btManifoldPoint* points[4];
   alignas(16) int filled[4];
   for (int lane = 0; lane < 4; ++lane) {
-    const bool row = ioPoints.point[lane] != nullptr;
-    a[lane] = row ? &inPool[ioPoints.bodyA[lane]] : &kNoBody;
-    b[lane] = row ? &inPool[ioPoints.bodyB[lane]] : &kNoBody;
+    const bool row = lane < inFilled;
+    a[lane] = row ? &inSides[ioPoints.bodyA[lane]] : &kNoSide;
+    b[lane] = row ? &inSides[ioPoints.bodyB[lane]] : &kNoSide;
     points[lane] = row ? ioPoints.point[lane] : &kNoPoint;
     filled[lane] = row ? -1 : 0;
     // The sides that do not move read the still body.
-    PileBody* const bodyA =
-        a[lane]->m_originalBody != nullptr ? &ioBodies[ioPoints.bodyA[lane]] : &ioBodies.back();
-    PileBody* const bodyB =
-        b[lane]->m_originalBody != nullptr ? &ioBodies[ioPoints.bodyB[lane]] : &ioBodies.back();
+    PileBody* const bodyA = a[lane]->moves != 0 ? &ioBodies[ioPoints.bodyA[lane]] : &ioBodies.back();
+    PileBody* const bodyB = b[lane]->moves != 0 ? &ioBodies[ioPoints.bodyB[lane]] : &ioBodies.back();
     outContacts.bodyA[lane] = outFrictions.bodyA[lane] = bodyA;
     outContacts.bodyB[lane] = outFrictions.bodyB[lane] = bodyB;
   }
@@ -794,22 +823,15 @@ void SetUpBatch(const Setting& inSetting, std::span<const btSolverBody> inPool, 
   SetUpFrictions(inSetting, sideA, sideB, point, arms, rows, points, ioPoints.point, outFrictions);
 }
 
-/// Whether Bullet's set-up of the manifold does nothing the batched rows leave out.
+/// Whether Bullet's set-up of the manifold does nothing the batched rows leave out, but for the bodies'
+/// factors.
 bool Plain(const btPersistentManifold& inManifold) {
   constexpr int kAnisotropic =
       btCollisionObject::CF_ANISOTROPIC_FRICTION | btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION;
   constexpr int kOwnStiffness = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
                                 BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING | BT_CONTACT_FLAG_FRICTION_ANCHOR;
-  const auto unitFactors = [](const btCollisionObject* inObject) {
-    const btRigidBody* body = btRigidBody::upcast(inObject);
-    const auto one = [](const btVector3& inFactor) {
-      return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
-    };
-    return body == nullptr || (one(body->getLinearFactor()) && one(body->getAngularFactor()));
-  };
   if (inManifold.getBody0()->hasAnisotropicFriction(kAnisotropic) ||
-      inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic) || !unitFactors(inManifold.getBody0()) ||
-      !unitFactors(inManifold.getBody1()))
+      inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic))
     return false;
   for (int p = 0; p < inManifold.getNumContacts(); ++p) {
     const btManifoldPoint& point = inManifold.getContactPoint(p);
@@ -861,6 +883,7 @@ void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     // Kinematic bodies count as moving: Bullet's rows write them (zeros).
     const bool movesA = bodyA.m_originalBody != nullptr;
     const bool movesB = bodyB.m_originalBody != nullptr;
+    batches.Reach(std::max(a, b));
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       btManifoldPoint& point = manifold.getContactPoint(p);
       if (point.getDistance() <= manifold.getContactProcessingThreshold())
@@ -870,11 +893,14 @@ void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
   batches.Fit();
 }
 
-void PileSolver::GatherBodies() {
+bool PileSolver::GatherBodies() {
   const std::span<const btSolverBody> bodies = Elements(m_tmpSolverBodyPool);
   // One more than Bullet's: the still body the batches' sides that do not move read.
   mBodies.resize(bodies.size() + 1);
   mBodies.back() = PileBody{};
+  std::vector<PileSide>& sides = mBatches->sides;
+  if (sides.size() < bodies.size()) sides.resize(bodies.size());
+  bool unitFactors = true;
   for (size_t i = 0; i < bodies.size(); ++i) {
     const btSolverBody& body = bodies[i];
     PileBody& compact = mBodies[i];
@@ -882,16 +908,17 @@ void PileSolver::GatherBodies() {
     Store(compact.angular, Load(body.m_deltaAngularVelocity));
     Store(compact.push, Load(body.m_pushVelocity));
     Store(compact.turn, Load(body.m_turnVelocity));
+    unitFactors = SideOf(body, sides[i]) && unitFactors;
   }
+  return unitFactors;
 }
 
 void PileSolver::SetUpRows(const btContactSolverInfo& inInfo) {
   const Setting setting = SettingOf(inInfo);
-  const std::span<const btSolverBody> pool = Elements(m_tmpSolverBodyPool);
   PileBatches& batches = *mBatches;
   for (size_t batch = 0; batch < batches.Count(); ++batch)
-    SetUpBatch(setting, pool, mBodies, batches.points[batch], batches.contacts[batch],
-               batches.frictions[batch]);
+    SetUpBatch(setting, batches.sides, mBodies, batches.filled[batch], batches.points[batch],
+               batches.contacts[batch], batches.frictions[batch]);
 }
 
 void PileSolver::ScatterBodies() {
@@ -935,10 +962,14 @@ void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManif
   mCompact = Compact(inManifolds, inManifoldCount, inInfo);
   if (mCompact) {
     // Every solver body exists once the rows are scheduled, so the compact copies can take the warm start.
+    // A body with factors other than 1 leaves the solve to Bullet, whose own look-ups then find the solver
+    // bodies made in its order.
     ScheduleRows(inManifolds, inManifoldCount, inInfo);
-    GatherBodies();
-    SetUpRows(inInfo);
-    return;
+    mCompact = GatherBodies();
+    if (mCompact) {
+      SetUpRows(inInfo);
+      return;
+    }
   }
 #endif
   btSequentialImpulseConstraintSolver::convertContacts(inManifolds, inManifoldCount, inInfo);
@@ -979,9 +1010,8 @@ btScalar PileSolver::solveGroupCacheFriendlyFinish(btCollisionObject** inBodies,
   if (mCompact && (inInfo.m_solverMode & SOLVER_USE_WARMSTARTING) != 0) {
     const PileBatches& batches = *mBatches;
     for (size_t batch = 0; batch < batches.Count(); ++batch) {
-      for (int lane = 0; lane < 4; ++lane) {
+      for (int lane = 0; lane < batches.filled[batch]; ++lane) {
         btManifoldPoint* point = batches.points[batch].point[lane];
-        if (point == nullptr) continue;
         point->m_appliedImpulse = batches.contacts[batch].appliedImpulse.lane[lane];
         point->m_appliedImpulseLateral1 = batches.frictions[batch].appliedImpulse.lane[lane];
       }

@@ -45,7 +45,8 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   /// Bullet's solver bodies for the manifolds' bodies, in Bullet's order, and the schedule of their rows.
   void ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
                     const btContactSolverInfo& inInfo);
-  void GatherBodies();
+  /// The compact copies of the solver bodies and what the set-up reads of them; whether every factor is 1.
+  bool GatherBodies();
   /// The scheduled rows, four at a time, with the warm start's impulses on the compact bodies.
   void SetUpRows(const btContactSolverInfo& inInfo);
   /// Hands the velocities the passes moved back to Bullet's solver bodies.
