@@ -823,22 +823,19 @@ void SetUpBatch(const Setting& inSetting, std::span<const PileSide> inSides, std
   SetUpFrictions(inSetting, sideA, sideB, point, arms, rows, points, ioPoints.point, outFrictions);
 }
 
-/// Whether Bullet's set-up of the manifold does nothing the batched rows leave out, but for the bodies'
-/// factors.
-bool Plain(const btPersistentManifold& inManifold) {
+/// Whether Bullet's set-up of a manifold between the two bodies does nothing the batched rows leave out.
+bool PlainBodies(const btPersistentManifold& inManifold) {
   constexpr int kAnisotropic =
       btCollisionObject::CF_ANISOTROPIC_FRICTION | btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION;
+  return !inManifold.getBody0()->hasAnisotropicFriction(kAnisotropic) &&
+         !inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic);
+}
+
+/// Whether Bullet's set-up of the point does nothing the batched rows leave out.
+bool PlainPoint(const btManifoldPoint& inPoint) {
   constexpr int kOwnStiffness = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
                                 BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING | BT_CONTACT_FLAG_FRICTION_ANCHOR;
-  if (inManifold.getBody0()->hasAnisotropicFriction(kAnisotropic) ||
-      inManifold.getBody1()->hasAnisotropicFriction(kAnisotropic))
-    return false;
-  for (int p = 0; p < inManifold.getNumContacts(); ++p) {
-    const btManifoldPoint& point = inManifold.getContactPoint(p);
-    if (point.m_combinedRollingFriction > 0.0f || (point.m_contactPointFlags & kOwnStiffness) != 0)
-      return false;
-  }
-  return true;
+  return !(inPoint.m_combinedRollingFriction > 0.0f) && (inPoint.m_contactPointFlags & kOwnStiffness) == 0;
 }
 
 /// The array's elements as a span: read through it, the loops need not reload the array's size and data
@@ -851,17 +848,14 @@ auto Elements(Array& inArray) {
 
 }  // namespace
 
-bool PileSolver::Compact(btPersistentManifold** inManifolds, int inManifoldCount,
-                         const btContactSolverInfo& inInfo) const {
+bool PileSolver::PlainSettings(const btContactSolverInfo& inInfo) const {
   constexpr int kOtherModes = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
                               SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION | SOLVER_RANDMIZE_ORDER |
                               SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
-  if ((inInfo.m_solverMode & kOtherModes) != 0 || mJointCount != 0) return false;
-  return std::all_of(inManifolds, inManifolds + inManifoldCount,
-                     [](const btPersistentManifold* inManifold) { return Plain(*inManifold); });
+  return (inInfo.m_solverMode & kOtherModes) == 0 && mJointCount == 0;
 }
 
-void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
+bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
                               const btContactSolverInfo& inInfo) {
   PileBatches& batches = *mBatches;
   batches.Start(static_cast<size_t>(m_tmpSolverBodyPool.size()));
@@ -873,6 +867,7 @@ void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
   };
   for (int m = 0; m < inManifoldCount; ++m) {
     btPersistentManifold& manifold = *inManifolds[m];
+    if (!PlainBodies(manifold)) return false;
     // Bullet's order of making solver bodies, so that theirs and these rows agree.
     const int a = solverBody(manifold.getBody0());
     const int b = solverBody(manifold.getBody1());
@@ -886,11 +881,13 @@ void PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     batches.Reach(std::max(a, b));
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       btManifoldPoint& point = manifold.getContactPoint(p);
-      if (point.getDistance() <= manifold.getContactProcessingThreshold())
-        batches.Add(point, a, b, movesA, movesB);
+      if (!(point.getDistance() <= manifold.getContactProcessingThreshold())) continue;
+      if (!PlainPoint(point)) return false;
+      batches.Add(point, a, b, movesA, movesB);
     }
   }
   batches.Fit();
+  return true;
 }
 
 bool PileSolver::GatherBodies() {
@@ -959,17 +956,13 @@ void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstrai
 void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,
                                  const btContactSolverInfo& inInfo) {
 #if defined(__SSE2__)
-  mCompact = Compact(inManifolds, inManifoldCount, inInfo);
+  // Each step leaves the solve to Bullet as soon as it meets what the batches leave out; Bullet's own
+  // look-ups then find the solver bodies made so far, made in its order. Every solver body exists once the
+  // rows are scheduled, so the compact copies can take the warm start.
+  mCompact = PlainSettings(inInfo) && ScheduleRows(inManifolds, inManifoldCount, inInfo) && GatherBodies();
   if (mCompact) {
-    // Every solver body exists once the rows are scheduled, so the compact copies can take the warm start.
-    // A body with factors other than 1 leaves the solve to Bullet, whose own look-ups then find the solver
-    // bodies made in its order.
-    ScheduleRows(inManifolds, inManifoldCount, inInfo);
-    mCompact = GatherBodies();
-    if (mCompact) {
-      SetUpRows(inInfo);
-      return;
-    }
+    SetUpRows(inInfo);
+    return;
   }
 #endif
   btSequentialImpulseConstraintSolver::convertContacts(inManifolds, inManifoldCount, inInfo);

@@ -39,11 +39,11 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
                                          const btContactSolverInfo& inInfo) override;
 
  private:
-  /// Whether this solve's contacts are all plain, so that the compact rows serve it.
-  bool Compact(btPersistentManifold** inManifolds, int inManifoldCount,
-               const btContactSolverInfo& inInfo) const;
-  /// Bullet's solver bodies for the manifolds' bodies, in Bullet's order, and the schedule of their rows.
-  void ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
+  /// Whether the solver's settings and the solve's joints let the batches serve it.
+  bool PlainSettings(const btContactSolverInfo& inInfo) const;
+  /// Bullet's solver bodies for the manifolds' bodies, in Bullet's order, and the schedule of their rows;
+  /// whether every manifold and point is one the batches serve.
+  bool ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
                     const btContactSolverInfo& inInfo);
   /// The compact copies of the solver bodies and what the set-up reads of them; whether every factor is 1.
   bool GatherBodies();
