@@ -48,8 +48,8 @@ struct PileBatch {
 };
 
 /// A solver body as the set-up reads it, gathered once per solve into one array: a body's rows then read
-/// two or three cache lines of it rather than scattered ones of Bullet's solver body and rigid body. A
-/// body with no rigid body (the fixed one) has zeros but for its velocities, which are zero too.
+/// two or three cache lines of it rather than scattered ones of Bullet's solver body and rigid body. The
+/// body with no rigid body (the fixed one) is all zeros.
 struct PileSide {
   int moves;  ///< all bits set for a rigid body, which the rows move
   float invMass;
