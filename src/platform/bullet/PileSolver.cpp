@@ -497,8 +497,7 @@ void PushApart(const btContactSolverInfo& inInfo, PileBody& ioStill, PileBatches
 
 // The set-up of the rows, as btSequentialImpulseConstraintSolver::convertContact, setupContactConstraint and
 // setupFrictionConstraint do it for contacts with neither rolling nor anisotropic friction, one friction
-// direction, no stiffness of their own and bodies with unit factors (a product with a factor of exactly 1
-// is the other operand, bit for bit, so it is left out), four points at a time.
+// direction, no stiffness of their own and bodies with unit factors, four points at a time.
 
 /// What the rows take from the solver's settings, worked out once per solve as Bullet does per row.
 struct Setting {
@@ -563,26 +562,32 @@ struct SideAcross {
   return side;
 }
 
-/// A solver body's side, and whether its factors are 1.
-bool SideOf(const btSolverBody& inBody, PileSide& outSide) {
+/// What the set-up reads of a solver body.
+PileSide SideOf(const btSolverBody& inBody) {
   const btRigidBody* rigid = inBody.m_originalBody;
-  // A product with a factor of exactly 1 is the other operand, bit for bit: the rows leave them out.
+  PileSide side;
+  side.moves = rigid != nullptr ? -1 : 0;
+  side.invMass = rigid != nullptr ? rigid->getInvMass() : 0.0f;
+  const btMatrix3x3* inertia = rigid != nullptr ? &rigid->getInvInertiaTensorWorld() : nullptr;
+  Store(side.origin, rigid != nullptr ? Load(rigid->getWorldTransform().getOrigin()) : _mm_setzero_ps());
+  for (int row = 0; row < 3; ++row)
+    Store(side.inertia[row], inertia != nullptr ? Load((*inertia)[row]) : _mm_setzero_ps());
+  const __m128 velocity = Load(inBody.m_linearVelocity);
+  const __m128 spin = Load(inBody.m_angularVelocity);
+  Store(side.velocity, velocity);
+  Store(side.spin, spin);
+  Store(side.pushed, _mm_add_ps(velocity, Load(inBody.m_externalForceImpulse)));
+  Store(side.twisted, _mm_add_ps(spin, Load(inBody.m_externalTorqueImpulse)));
+  return side;
+}
+
+/// Whether the solver body's linear and angular factors are exactly 1 (the fixed body's are): a product
+/// with such a factor is the other operand, bit for bit, so the batches leave them out.
+bool UnitFactors(const btSolverBody& inBody) {
   const auto one = [](const btVector3& inFactor) {
     return inFactor.x() == 1.0f && inFactor.y() == 1.0f && inFactor.z() == 1.0f;
   };
-  outSide.moves = rigid != nullptr ? -1 : 0;
-  outSide.invMass = rigid != nullptr ? rigid->getInvMass() : 0.0f;
-  const btMatrix3x3* inertia = rigid != nullptr ? &rigid->getInvInertiaTensorWorld() : nullptr;
-  Store(outSide.origin, rigid != nullptr ? Load(rigid->getWorldTransform().getOrigin()) : _mm_setzero_ps());
-  for (int row = 0; row < 3; ++row)
-    Store(outSide.inertia[row], inertia != nullptr ? Load((*inertia)[row]) : _mm_setzero_ps());
-  const __m128 velocity = Load(inBody.m_linearVelocity);
-  const __m128 spin = Load(inBody.m_angularVelocity);
-  Store(outSide.velocity, velocity);
-  Store(outSide.spin, spin);
-  Store(outSide.pushed, _mm_add_ps(velocity, Load(inBody.m_externalForceImpulse)));
-  Store(outSide.twisted, _mm_add_ps(spin, Load(inBody.m_externalTorqueImpulse)));
-  return rigid == nullptr || (one(inBody.m_linearFactor) && one(inBody.m_angularFactor));
+  return one(inBody.m_linearFactor) && one(inBody.m_angularFactor);
 }
 
 /// What the rows read of four manifold points.
@@ -754,8 +759,9 @@ void WarmStart(const PileBatch& inBatch, __m128 inMovesA, __m128 inMovesB) {
   }
 }
 
-/// convertContact's friction direction, along the sliding or else any across the normal (kept on the
-/// points), and setupFrictionConstraint's rows along it without a target speed, slip or anchor.
+/// convertContact's friction direction, along the sliding or else any across the normal, and
+/// setupFrictionConstraint's rows along it without a target speed, slip or anchor. inPoints are the lanes'
+/// points as read (an empty lane's is the zero point), ioPoints where the filled lanes keep the direction.
 void SetUpFrictions(const Setting& inSetting, const SideAcross& inA, const SideAcross& inB,
                     const PointAcross& inPoint, const Arms& inArms, __m128 inFilled,
                     const btManifoldPoint* const (&inPoints)[4], btManifoldPoint* const (&ioPoints)[4],
@@ -905,7 +911,8 @@ bool PileSolver::GatherBodies() {
     Store(compact.angular, Load(body.m_deltaAngularVelocity));
     Store(compact.push, Load(body.m_pushVelocity));
     Store(compact.turn, Load(body.m_turnVelocity));
-    unitFactors = SideOf(body, sides[i]) && unitFactors;
+    sides[i] = SideOf(body);
+    if (!UnitFactors(body)) unitFactors = false;
   }
   return unitFactors;
 }
