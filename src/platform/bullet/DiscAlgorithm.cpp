@@ -165,15 +165,32 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* inBody0, const btCollisionObjectWrapper* inBody1,
                         const btDispatcherInfo& inInfo, btManifoldResult* ioResult) override {
-    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
-    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
-    // Most pairs of a pile only share bounds, and their bounding spheres are apart.
+    // Most pairs of a pile only share bounds, and their bounding spheres are apart; they pay for no more than
+    // this test.
     const btScalar apart2 = Distance2(LoadLanes(inBody0->getWorldTransform().getOrigin()),
                                       LoadLanes(inBody1->getWorldTransform().getOrigin()));
     if (!mShared && apart2 >= mApart2) {
       Release();
       return;
     }
+    Collide(inBody0, inBody1, inInfo, ioResult);
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& ioManifolds) override {
+    if (mManifold != nullptr && !mShared) ioManifolds.push_back(mManifold);
+  }
+
+ private:
+  [[gnu::noinline]] void Collide(const btCollisionObjectWrapper* inBody0,
+                                 const btCollisionObjectWrapper* inBody1, const btDispatcherInfo& inInfo,
+                                 btManifoldResult* ioResult) {
+    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
+    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
     // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
     // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
     // date. Triggers measure afresh every step: the world clears their points to see who left.
@@ -219,16 +236,6 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                      mManifold->getContactPoint(0).m_normalWorldOnB;
   }
 
-  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                 btManifoldResult*) override {
-    return 1.0f;
-  }
-
-  void getAllContactManifolds(btManifoldArray& ioManifolds) override {
-    if (mManifold != nullptr && !mShared) ioManifolds.push_back(mManifold);
-  }
-
- private:
   /// Brings the kept points of a pair that has not moved against itself up to date.
   void KeepContact(const btCollisionObjectWrapper& inDiscWrap) {
     if (mManifold == nullptr) return;
