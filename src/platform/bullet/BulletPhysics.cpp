@@ -26,6 +26,11 @@ constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
 
+/// How many pairs ahead the dispatch reads a pair's algorithm, and how much of it: its first two cache lines
+/// hold what every call reads.
+constexpr int kReadAhead = 8;
+constexpr int kCacheLine = 64;
+
 btVector3 ToBt(Vec3 inValue) {
   return {inValue.x, inValue.y, inValue.z};
 }
@@ -54,6 +59,13 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
       "The pile dispatcher only does Bullet's default discrete dispatch in the broadphase's order");
   btBroadphasePairArray& pairs = ioPairs->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
+    // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
+    // algorithm is read ahead while the pairs before it are dispatched (a null one costs nothing).
+    if (i + kReadAhead < pairs.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(pairs[i + kReadAhead].m_algorithm);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + kCacheLine);
+    }
     btBroadphasePair& pair = pairs[i];
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
