@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/Assert.h"
 #include "platform/bullet/BulletWorld.h"
@@ -28,7 +29,7 @@ constexpr int kTriggerMask =
 
 /// How many pairs ahead the dispatch reads a pair's algorithm, and how much of it: its first two cache lines
 /// hold what every call reads.
-constexpr int kReadAhead = 8;
+constexpr size_t kReadAhead = 8;
 constexpr int kCacheLine = 64;
 
 btVector3 ToBt(Vec3 inValue) {
@@ -57,8 +58,10 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
       inInfo.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
           !inInfo.m_deterministicOverlappingPairs && getNearCallback() == &defaultNearCallback,
       "The pile dispatcher only does Bullet's default discrete dispatch in the broadphase's order");
-  btBroadphasePairArray& pairs = ioPairs->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
+  btBroadphasePairArray& array = ioPairs->getOverlappingPairArray();
+  // No algorithm adds or removes a pair while they are dispatched: the array stays where it is.
+  const std::span<btBroadphasePair> pairs(array.size() > 0 ? &array[0] : nullptr, array.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
     // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
     // algorithm is read ahead while the pairs before it are dispatched (a null one costs nothing).
     if (i + kReadAhead < pairs.size()) {
