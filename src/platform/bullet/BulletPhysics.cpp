@@ -333,9 +333,17 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
 
 void BulletWorld::ScanContacts() {
   mNextTouches.clear();
-  const int manifolds = mDispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+  const std::span<btPersistentManifold* const> manifolds(mDispatcher.getInternalManifoldPointer(),
+                                                         static_cast<size_t>(mDispatcher.getNumManifolds()));
+  for (size_t m = 0; m < manifolds.size(); ++m) {
+    // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead:
+    // they are declared just before its companion ids.
+    if (m + kReadAhead < manifolds.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(&manifolds[m + kReadAhead]->m_companionIdA);
+      __builtin_prefetch(ahead - kCacheLine / 2);
+      __builtin_prefetch(ahead);
+    }
+    btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
