@@ -27,10 +27,10 @@ constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
 
-/// How many pairs ahead the dispatch reads a pair's algorithm, and how much of it: its first two cache lines
-/// hold what every call reads.
+/// How far ahead the dispatch reads each pair's algorithm and the contact scan each manifold: far enough that
+/// the line has arrived when its turn comes, not so far that it is gone again.
 constexpr size_t kReadAhead = 8;
-constexpr int kCacheLine = 64;
+constexpr int kCacheLine = 64;  ///< bytes
 
 btVector3 ToBt(Vec3 inValue) {
   return {inValue.x, inValue.y, inValue.z};
@@ -63,7 +63,8 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
   const std::span<btBroadphasePair> pairs(array.size() > 0 ? &array[0] : nullptr, array.size());
   for (size_t i = 0; i < pairs.size(); ++i) {
     // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
-    // algorithm is read ahead while the pairs before it are dispatched (a null one costs nothing).
+    // algorithm (the two lines that every call reads) is read ahead while the pairs before it are dispatched;
+    // a null one costs nothing.
     if (i + kReadAhead < pairs.size()) {
       const auto* ahead = reinterpret_cast<const char*>(pairs[i + kReadAhead].m_algorithm);
       __builtin_prefetch(ahead);

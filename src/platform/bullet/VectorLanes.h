@@ -54,7 +54,7 @@ inline btVector3 Vector(__m128 inLanes) {
 
 /// inVector's lane inLane in all four lanes.
 template <int inLane>
-[[gnu::always_inline]] inline __m128 Spread(__m128 inVector) {
+[[gnu::always_inline]] inline __m128 Broadcast(__m128 inVector) {
   return _mm_shuffle_ps(inVector, inVector, _MM_SHUFFLE(inLane, inLane, inLane, inLane));
 }
 
@@ -69,10 +69,11 @@ struct BasisLanes {
   [[gnu::always_inline]] __m128 LeftTimes(btScalar inX, btScalar inY, btScalar inZ) const {
     return _mm_add_ps(_mm_add_ps(Scaled(rows[0], inX), Scaled(rows[1], inY)), Scaled(rows[2], inZ));
   }
+  /// The same for a vector in lanes.
   [[gnu::always_inline]] __m128 LeftTimes(__m128 inVector) const {
     return _mm_add_ps(
-        _mm_add_ps(_mm_mul_ps(rows[0], Spread<0>(inVector)), _mm_mul_ps(rows[1], Spread<1>(inVector))),
-        _mm_mul_ps(rows[2], Spread<2>(inVector)));
+        _mm_add_ps(_mm_mul_ps(rows[0], Broadcast<0>(inVector)), _mm_mul_ps(rows[1], Broadcast<1>(inVector))),
+        _mm_mul_ps(rows[2], Broadcast<2>(inVector)));
   }
 };
 
@@ -97,9 +98,9 @@ struct PoseLanes {
 
   /// basis * inVector; the fourth lane is a zero of either sign.
   [[gnu::always_inline]] __m128 Turned(__m128 inVector) const {
-    return _mm_add_ps(
-        _mm_add_ps(_mm_mul_ps(columns[0], Spread<0>(inVector)), _mm_mul_ps(columns[1], Spread<1>(inVector))),
-        _mm_mul_ps(columns[2], Spread<2>(inVector)));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(columns[0], Broadcast<0>(inVector)),
+                                 _mm_mul_ps(columns[1], Broadcast<1>(inVector))),
+                      _mm_mul_ps(columns[2], Broadcast<2>(inVector)));
   }
 
   /// pose(inPoint); adding the origin's +0 makes the fourth lane +0, as btVector3's is.
