@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/bullet/DiscAlgorithm.h"
@@ -85,6 +86,106 @@ TEST(DiscAlgorithm, ATurnedPairIsMeasuredAgain) {
       EXPECT_EQ(turned.getContactPoint(i).m_normalWorldOnB, measured.getContactPoint(i).m_normalWorldOnB);
     }
   }
+}
+
+/// Whether two values are the same bit for bit (a vector's fourth lane included).
+template <typename T>
+bool SameBits(const T& inA, const T& inB) {
+  return std::memcmp(&inA, &inB, sizeof(T)) == 0;
+}
+
+// The kept points' refresh must be Bullet's own bit for bit: the solver starts from the positions and
+// distances it leaves, and it must drop the same points and leave the rest in the same order.
+TEST(DiscAlgorithm, RefreshesKeptPointsAsBulletDoes) {
+  constexpr btScalar kThreshold = 0.02f;
+  constexpr int kMaxPoints = 4;
+  struct Case {
+    const char* reason;
+    int count;
+    int kept;
+    btScalar depths[kMaxPoints];  ///< along the normal; beyond kThreshold a point is dropped
+    btScalar slides[kMaxPoints];  ///< sideways; beyond kThreshold a point is dropped
+  };
+  const Case cases[] = {
+      {.reason = "resting points stay",
+       .count = 4,
+       .kept = 4,
+       .depths = {-0.005f, -0.001f, 0.004f, -0.012f},
+       .slides = {0.001f, 0.0f, 0.003f, 0.0005f}},
+      {.reason = "a point lifted beyond the threshold goes",
+       .count = 4,
+       .kept = 3,
+       .depths = {-0.005f, 0.03f, 0.004f, -0.012f},
+       .slides = {0.001f, 0.0f, 0.003f, 0.0005f}},
+      {.reason = "a point slid further than the threshold goes",
+       .count = 4,
+       .kept = 3,
+       .depths = {-0.005f, -0.001f, 0.004f, -0.012f},
+       .slides = {0.001f, 0.0f, 0.025f, 0.0005f}},
+      {.reason = "the first and last points go, the others move up",
+       .count = 4,
+       .kept = 2,
+       .depths = {0.05f, -0.001f, 0.004f, 0.04f},
+       .slides = {0.001f, 0.0f, 0.003f, 0.0005f}},
+      {.reason = "every point goes",
+       .count = 3,
+       .kept = 0,
+       .depths = {0.05f, -0.001f, 0.004f},
+       .slides = {0.001f, 0.04f, 0.03f}},
+      {.reason = "a point just within the threshold stays",
+       .count = 2,
+       .kept = 2,
+       .depths = {0.0198f, -0.001f},
+       .slides = {0.001f, 0.0198f}},
+      {.reason = "a single point stays", .count = 1, .kept = 1, .depths = {-0.007f}, .slides = {0.002f}},
+  };
+  // The points were found a step before the bodies reached the poses they are refreshed at; the poses turn
+  // through many angles, so that any change in the order of the sums would show in some last bit.
+  constexpr int kTurns = 24;
+  auto turned = [](int inTurn, btScalar inFirst) {
+    return btQuaternion(btVector3(1.0f, 2.0f, -0.5f).normalized(),
+                        inFirst + 0.37f * static_cast<btScalar>(inTurn));
+  };
+  const btVector3 normal = btVector3(0.1f, 0.97f, -0.2f).normalized();
+  const btVector3 across = normal.cross(btVector3(1.0f, 0.0f, 0.0f)).normalized();
+  for (int turn = 0; turn < kTurns; ++turn)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.reason);
+      SCOPED_TRACE(turn);
+      const btTransform foundA(turned(turn, 0.6999f), btVector3(0.3099f, 1.27f, -0.43f));
+      const btTransform poseA(turned(turn, 0.7f), btVector3(0.31f, 1.27f, -0.43f));
+      const btTransform poseB(turned(-turn, -2.1f), btVector3(0.52f, 1.11f, -0.17f));
+      const btTransform& foundB = poseB;
+      btCollisionObject a;
+      btCollisionObject b;
+      btPersistentManifold theirs(&a, &b, 0, kThreshold, kThreshold);
+      for (int i = 0; i < c.count; ++i) {
+        const btVector3 onA(0.3f - 0.11f * static_cast<btScalar>(i), 1.2f + 0.013f * static_cast<btScalar>(i),
+                            -0.3f + 0.07f * static_cast<btScalar>(i * i));
+        const btVector3 onB = onA - normal * c.depths[i] + across * c.slides[i];
+        btManifoldPoint point(foundA.invXform(onA), foundB.invXform(onB), normal, c.depths[i]);
+        point.m_appliedImpulse = 0.1f * static_cast<btScalar>(i + 1);
+        point.m_lifeTime = i;
+        theirs.addManifoldPoint(point);
+      }
+      btPersistentManifold ours = theirs;
+      theirs.refreshContactPoints(poseA, poseB);
+      RefreshContactPoints(ours, poseA, poseB);
+
+      EXPECT_EQ(theirs.getNumContacts(), c.kept);
+      ASSERT_EQ(ours.getNumContacts(), theirs.getNumContacts());
+      for (int i = 0; i < ours.getNumContacts(); ++i) {
+        SCOPED_TRACE(i);
+        const btManifoldPoint& mine = ours.getContactPoint(i);
+        const btManifoldPoint& bullet = theirs.getContactPoint(i);
+        EXPECT_TRUE(SameBits(mine.m_localPointA, bullet.m_localPointA));
+        EXPECT_TRUE(SameBits(mine.m_positionWorldOnA, bullet.m_positionWorldOnA));
+        EXPECT_TRUE(SameBits(mine.m_positionWorldOnB, bullet.m_positionWorldOnB));
+        EXPECT_TRUE(SameBits(mine.m_distance1, bullet.m_distance1));
+        EXPECT_EQ(mine.m_lifeTime, bullet.m_lifeTime);
+        EXPECT_EQ(mine.m_appliedImpulse, bullet.m_appliedImpulse);
+      }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/Assert.h"
 #include "platform/bullet/BulletWorld.h"
@@ -25,6 +26,11 @@ constexpr int kSolverIterations = 10;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
+
+/// How far ahead the dispatch reads each pair's algorithm and the contact scan each manifold: far enough that
+/// the line has arrived when its turn comes, not so far that it is gone again.
+constexpr size_t kReadAhead = 8;
+constexpr int kCacheLine = 64;  ///< bytes
 
 btVector3 ToBt(Vec3 inValue) {
   return {inValue.x, inValue.y, inValue.z};
@@ -52,8 +58,18 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
       inInfo.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
           !inInfo.m_deterministicOverlappingPairs && getNearCallback() == &defaultNearCallback,
       "The pile dispatcher only does Bullet's default discrete dispatch in the broadphase's order");
-  btBroadphasePairArray& pairs = ioPairs->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
+  btBroadphasePairArray& array = ioPairs->getOverlappingPairArray();
+  // No algorithm adds or removes a pair while they are dispatched: the array stays where it is.
+  const std::span<btBroadphasePair> pairs(array.size() > 0 ? &array[0] : nullptr, array.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
+    // algorithm (the two lines that every call reads) is read ahead while the pairs before it are dispatched;
+    // a null one costs nothing.
+    if (i + kReadAhead < pairs.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(pairs[i + kReadAhead].m_algorithm);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + kCacheLine);
+    }
     btBroadphasePair& pair = pairs[i];
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -318,9 +334,17 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
 
 void BulletWorld::ScanContacts() {
   mNextTouches.clear();
-  const int manifolds = mDispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+  const std::span<btPersistentManifold* const> manifolds(mDispatcher.getInternalManifoldPointer(),
+                                                         static_cast<size_t>(mDispatcher.getNumManifolds()));
+  for (size_t m = 0; m < manifolds.size(); ++m) {
+    // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead:
+    // they are declared just before its companion ids.
+    if (m + kReadAhead < manifolds.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(&manifolds[m + kReadAhead]->m_companionIdA);
+      __builtin_prefetch(ahead - kCacheLine / 2);
+      __builtin_prefetch(ahead);
+    }
+    btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());

@@ -61,22 +61,67 @@ RoundBox MakeBox(const btCollisionObjectWrapper& inWrap) {
 }
 
 /// The other body's pose in the disc's frame, as far as telling whether the pair has moved needs it: its
-/// origin and two axes (the third follows from them). Kept as plain vectors: the algorithm lives in Bullet's
-/// pool, whose blocks promise no 16-byte alignment.
+/// origin and two axes (the third follows from them).
 struct RelativePose {
+  __m128 origin;
+  __m128 axisX;
+  __m128 axisY;
+};
+
+/// A RelativePose as kept between steps: plain vectors, since the algorithm lives in Bullet's pool, whose
+/// blocks promise no 16-byte alignment.
+struct KeptPose {
   btVector3 origin{0.0f, 0.0f, 0.0f};
   btVector3 axisX{1.0f, 0.0f, 0.0f};
   btVector3 axisY{0.0f, 1.0f, 0.0f};
+
+  KeptPose& operator=(const RelativePose& inPose) {
+    _mm_storeu_ps(origin.m_floats, inPose.origin);
+    _mm_storeu_ps(axisX.m_floats, inPose.axisX);
+    _mm_storeu_ps(axisY.m_floats, inPose.axisY);
+    return *this;
+  }
 };
 
 /// The parts of inDisc.inverseTimes(inOther) that RelativePose keeps, computed the same way.
 RelativePose RelativeOf(const btTransform& inDisc, const btTransform& inOther) {
   const BasisLanes basis(inDisc.getBasis());
   const btMatrix3x3& other = inOther.getBasis();
-  const btVector3 offset = inOther.getOrigin() - inDisc.getOrigin();
-  return {Vector(basis.LeftTimes(offset.x(), offset.y(), offset.z())),
-          Vector(basis.LeftTimes(other[0].x(), other[1].x(), other[2].x())),
-          Vector(basis.LeftTimes(other[0].y(), other[1].y(), other[2].y()))};
+  return {basis.LeftTimes(_mm_sub_ps(LoadLanes(inOther.getOrigin()), LoadLanes(inDisc.getOrigin()))),
+          basis.LeftTimes(other[0].x(), other[1].x(), other[2].x()),
+          basis.LeftTimes(other[0].y(), other[1].y(), other[2].y())};
+}
+
+/// RefreshContactPoints with both poses in lanes already.
+void Refresh(btPersistentManifold& ioManifold, const PoseLanes& inA, const PoseLanes& inB) {
+  for (int i = ioManifold.getNumContacts() - 1; i >= 0; --i) {
+    btManifoldPoint& point = ioManifold.getContactPoint(i);
+    const __m128 onA = inA.Moved(LoadLanes(point.m_localPointA));
+    const __m128 onB = inB.Moved(LoadLanes(point.m_localPointB));
+    _mm_storeu_ps(point.m_positionWorldOnA.m_floats, onA);
+    _mm_storeu_ps(point.m_positionWorldOnB.m_floats, onB);
+    point.m_distance1 = Dot(_mm_sub_ps(onA, onB), LoadLanes(point.m_normalWorldOnB));
+    ++point.m_lifeTime;
+  }
+  // Only once every point is up to date are the drifted ones dropped, last first, as Bullet does: a dropped
+  // point's place goes to the last one, which has been judged already. The threshold is read once: Bullet's
+  // getter is out of line.
+  const btScalar reach = ioManifold.getContactBreakingThreshold();
+  for (int i = ioManifold.getNumContacts() - 1; i >= 0; --i) {
+    btManifoldPoint& point = ioManifold.getContactPoint(i);
+    bool kept = point.m_distance1 <= reach;
+    if (kept) {
+      const __m128 normal = LoadLanes(point.m_normalWorldOnB);
+      const __m128 projected =
+          _mm_sub_ps(LoadLanes(point.m_positionWorldOnA), Scaled(normal, point.m_distance1));
+      kept = !(Distance2(LoadLanes(point.m_positionWorldOnB), projected) > reach * reach);
+    }
+    if (!kept)
+      ioManifold.removeContactPoint(i);
+    else if (gContactProcessedCallback != nullptr)
+      gContactProcessedCallback(point, const_cast<btCollisionObject*>(ioManifold.getBody0()),
+                                const_cast<btCollisionObject*>(ioManifold.getBody1()));
+  }
 }
 
 /// What a new contact point takes over from an old one nearby.
@@ -120,15 +165,32 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* inBody0, const btCollisionObjectWrapper* inBody1,
                         const btDispatcherInfo& inInfo, btManifoldResult* ioResult) override {
-    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
-    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
-    // Most pairs of a pile only share bounds, and their bounding spheres are apart.
-    const btVector3 between =
-        inBody0->getWorldTransform().getOrigin() - inBody1->getWorldTransform().getOrigin();
-    if (!mShared && between.length2() >= mApart2) {
+    // Most pairs of a pile only share bounds, and their bounding spheres are apart; they pay for no more than
+    // this test.
+    const btScalar apart2 = Distance2(LoadLanes(inBody0->getWorldTransform().getOrigin()),
+                                      LoadLanes(inBody1->getWorldTransform().getOrigin()));
+    if (!mShared && apart2 >= mApart2) {
       Release();
       return;
     }
+    Collide(inBody0, inBody1, inInfo, ioResult);
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& ioManifolds) override {
+    if (mManifold != nullptr && !mShared) ioManifolds.push_back(mManifold);
+  }
+
+ private:
+  [[gnu::noinline]] void Collide(const btCollisionObjectWrapper* inBody0,
+                                 const btCollisionObjectWrapper* inBody1, const btDispatcherInfo& inInfo,
+                                 btManifoldResult* ioResult) {
+    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
+    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
     // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
     // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
     // date. Triggers measure afresh every step: the world clears their points to see who left.
@@ -137,7 +199,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                          !inBody1->getCollisionObject()->hasContactResponse();
     if (!mShared && mMeasured && !sensing && Calm(*inBody0) && Calm(*inBody1) &&
         Near(relative, mLastRelative)) {
-      KeepContact(discWrap, *ioResult);
+      KeepContact(discWrap);
       return;
     }
     mLastRelative = relative;
@@ -174,25 +236,17 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                      mManifold->getContactPoint(0).m_normalWorldOnB;
   }
 
-  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                 btManifoldResult*) override {
-    return 1.0f;
-  }
-
-  void getAllContactManifolds(btManifoldArray& ioManifolds) override {
-    if (mManifold != nullptr && !mShared) ioManifolds.push_back(mManifold);
-  }
-
- private:
   /// Brings the kept points of a pair that has not moved against itself up to date.
-  void KeepContact(const btCollisionObjectWrapper& inDiscWrap, btManifoldResult& ioResult) {
+  void KeepContact(const btCollisionObjectWrapper& inDiscWrap) {
     if (mManifold == nullptr) return;
+    const PoseLanes poseA(mManifold->getBody0()->getWorldTransform());
+    const PoseLanes poseB(mManifold->getBody1()->getWorldTransform());
+    const PoseLanes& disc = mManifold->getBody0() == inDiscWrap.getCollisionObject() ? poseA : poseB;
     // The pair may have turned as one: its shared normal turns with the disc.
-    const btVector3 normal = inDiscWrap.getWorldTransform().getBasis() * mLocalNormal;
+    const __m128 normal = XyzLanes(disc.Turned(ToLanes(mLocalNormal)));
     for (int i = 0; i < mManifold->getNumContacts(); ++i)
-      mManifold->getContactPoint(i).m_normalWorldOnB = normal;
-    ioResult.setPersistentManifold(mManifold);
-    ioResult.refreshContactPoints();
+      _mm_storeu_ps(mManifold->getContactPoint(i).m_normalWorldOnB.m_floats, normal);
+    Refresh(*mManifold, poseA, poseB);
   }
 
   ContactResult Measure(const btCollisionObjectWrapper& inDiscWrap,
@@ -271,16 +325,14 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     return rigid == nullptr || rigid->getAngularVelocity().length2() < kCalmSpin * kCalmSpin;
   }
 
-  static bool Near(const RelativePose& inA, const RelativePose& inB) {
+  static bool Near(const RelativePose& inA, const KeptPose& inB) {
     const btScalar reach2 = kSamePose * kSamePose;
-    auto apart2 = [](const btVector3& inFirst, const btVector3& inSecond) {
-      return Distance2(ToLanes(inFirst), ToLanes(inSecond));
-    };
-    return apart2(inA.origin, inB.origin) < reach2 && apart2(inA.axisX, inB.axisX) < reach2 &&
-           apart2(inA.axisY, inB.axisY) < reach2;
+    return Distance2(inA.origin, LoadLanes(inB.origin)) < reach2 &&
+           Distance2(inA.axisX, LoadLanes(inB.axisX)) < reach2 &&
+           Distance2(inA.axisY, LoadLanes(inB.axisY)) < reach2;
   }
 
-  RelativePose mLastRelative;                 ///< the pair's relative pose when its contact was last measured
+  KeptPose mLastRelative;                     ///< the pair's relative pose when its contact was last measured
   btVector3 mLocalNormal{0.0f, 1.0f, 0.0f};   ///< the contact normal then, in the disc's frame
   btPersistentManifold* mManifold = nullptr;  ///< null while the pair does not touch
   btScalar mApart2 = 0.0f;  ///< squared distance of the origins beyond which they cannot touch
@@ -303,6 +355,10 @@ void DiscShape::getAabb(const btTransform& inPose, btVector3& outMin, btVector3&
                core.y() * std::abs(axis[i]) + getMargin();
   outMin = inPose.getOrigin() - reach;
   outMax = inPose.getOrigin() + reach;
+}
+
+void RefreshContactPoints(btPersistentManifold& ioManifold, const btTransform& inA, const btTransform& inB) {
+  Refresh(ioManifold, PoseLanes(inA), PoseLanes(inB));
 }
 
 btCollisionAlgorithm* DiscCollisions::CreateFunc::CreateCollisionAlgorithm(

@@ -5,6 +5,8 @@
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
+class btPersistentManifold;
+class btTransform;
 
 namespace velmora::bullet {
 
@@ -17,6 +19,11 @@ class DiscShape final : public btCylinderShape {
 
   void getAabb(const btTransform& inPose, btVector3& outMin, btVector3& outMax) const override;
 };
+
+/// btPersistentManifold::refreshContactPoints(inA, inB): brings every point's world positions and distance up
+/// to date and drops the points that drifted beyond the manifold's breaking threshold. The same operations in
+/// the same order as Bullet's, four lanes at a time, so every point comes out bit for bit as Bullet's would.
+void RefreshContactPoints(btPersistentManifold& ioManifold, const btTransform& inA, const btTransform& inB);
 
 /// Makes Bullet use the exact disc contacts of DiscContact.h for pairs of a flat cylinder (a coin: a core of
 /// no height, rounded by its margin) with another such cylinder or a box. Other pairs keep Bullet's own
