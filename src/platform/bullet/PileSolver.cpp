@@ -732,7 +732,7 @@ Arms SetUpContacts(const Setting& inSetting, const SideAcross& inA, const SideAc
       apart, _mm_mul_ps(_mm_mul_ps(Negative(penetration), _mm_set1_ps(inSetting.erp)), invTimeStep));
   const __m128 penetrationImpulse = _mm_mul_ps(positionalError, jacobian);
   const __m128 velocityImpulse = _mm_mul_ps(velocityError, jacobian);
-  // Shallow penetrations are pushed out by the split impulse's pass instead of the velocities.
+  // Penetrations deeper than the split threshold are pushed out by the split impulse's pass instead.
   const __m128 combined =
       inSetting.splitImpulse ? _mm_cmpgt_ps(penetration, _mm_set1_ps(inSetting.splitThreshold)) : AllLanes();
   const __m128 rhs = Blend(combined, _mm_add_ps(penetrationImpulse, velocityImpulse), velocityImpulse);
