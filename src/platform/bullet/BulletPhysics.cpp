@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "platform/Assert.h"
@@ -30,7 +31,13 @@ constexpr int kTriggerMask =
 /// How far ahead the dispatch reads each pair's algorithm and the contact scan each manifold: far enough that
 /// the line has arrived when its turn comes, not so far that it is gone again.
 constexpr size_t kReadAhead = 8;
-constexpr int kCacheLine = 64;  ///< bytes
+constexpr std::intptr_t kCacheLine = 64;  ///< bytes
+
+/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
+/// out as a number, so inObject may be null and the line may lie outside it.
+void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
+}
 
 btVector3 ToBt(Vec3 inValue) {
   return {inValue.x, inValue.y, inValue.z};
@@ -66,9 +73,9 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
     // algorithm (the two lines that every call reads) is read ahead while the pairs before it are dispatched;
     // a null one costs nothing.
     if (i + kReadAhead < pairs.size()) {
-      const auto* ahead = reinterpret_cast<const char*>(pairs[i + kReadAhead].m_algorithm);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + kCacheLine);
+      const btCollisionAlgorithm* ahead = pairs[i + kReadAhead].m_algorithm;
+      ReadAhead(ahead);
+      ReadAhead(ahead, kCacheLine);
     }
     btBroadphasePair& pair = pairs[i];
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -340,9 +347,9 @@ void BulletWorld::ScanContacts() {
     // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead:
     // they are declared just before its companion ids.
     if (m + kReadAhead < manifolds.size()) {
-      const auto* ahead = reinterpret_cast<const char*>(&manifolds[m + kReadAhead]->m_companionIdA);
-      __builtin_prefetch(ahead - kCacheLine / 2);
-      __builtin_prefetch(ahead);
+      const int* ahead = &manifolds[m + kReadAhead]->m_companionIdA;
+      ReadAhead(ahead, -kCacheLine / 2);
+      ReadAhead(ahead);
     }
     btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
