@@ -796,9 +796,8 @@ void SetUpFrictions(const Setting& inSetting, const SideAcross& inA, const SideA
   const __m128 speed = Speed(a, b, Masked(inA.moves, inA.pushed), Masked(inA.moves, inA.spin),
                              Masked(inB.moves, inB.pushed), Masked(inB.moves, inB.spin));
   const __m128 velocityImpulse = _mm_mul_ps(_mm_sub_ps(zero, speed), jacobian);
-  const __m128 penetrationImpulse = zero;
-  StoreNumbers(outBatch, inFilled, _mm_add_ps(penetrationImpulse, velocityImpulse), zero, jacobian, zero,
-               inPoint.friction);
+  // Bullet adds a friction row's zero penetration impulse too, and that sum turns a -0 into +0.
+  StoreNumbers(outBatch, inFilled, _mm_add_ps(zero, velocityImpulse), zero, jacobian, zero, inPoint.friction);
 }
 
 /// The contact and friction rows of a batch's points, and the warm start's impulses on their bodies.
