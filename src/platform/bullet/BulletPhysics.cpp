@@ -343,13 +343,8 @@ void BulletWorld::ScanContacts() {
   mScanned.clear();
   const std::span<btPersistentManifold* const> manifolds = Manifolds();
   for (size_t m = 0; m < manifolds.size(); ++m) {
-    // The held tests wait on each body's user pointer, then on the body it points to: a third stage.
-    ReadAheadBodies(manifolds, m + kReadAhead, ObjectFields::kUser);
-    if (m + kReadAhead < manifolds.size()) {
-      const btPersistentManifold& ahead = *manifolds[m + kReadAhead];
-      ReadAhead(ahead.getBody0()->getUserPointer());
-      ReadAhead(ahead.getBody1()->getUserPointer());
-    }
+    // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead.
+    if (m + kReadAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kReadAhead]);
     btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
@@ -363,7 +358,7 @@ void BulletWorld::ScanContacts() {
     // The manifold's line with its point count is read ahead with its points: the first pass has left it.
     if (i + kPointsAhead < mScanned.size()) {
       const Scanned& ahead = mScanned[i + kPointsAhead];
-      ReadAhead(&ahead.manifold->m_companionIdA);
+      ReadAheadManifold(*ahead.manifold);
       for (int p = 0; p < ahead.points; ++p) {
         const btManifoldPoint& point = ahead.manifold->getContactPoint(p);
         ReadAhead(&point.m_normalWorldOnB);

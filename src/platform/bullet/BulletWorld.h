@@ -80,30 +80,11 @@ inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
 }
 
-/// The collision object's fields that the passes over the manifolds read first. Bullet keeps them
-/// protected; a class derived from it may name them, and their addresses are taken only to read them ahead.
-struct ObjectFields : btCollisionObject {
-  static constexpr int btCollisionObject::*kActivation = &ObjectFields::m_activationState1;
-  static constexpr void* btCollisionObject::*kUser = &ObjectFields::m_userObjectPointer;
-};
-
-/// A pass over the manifolds waits on a chain of lines for each: the manifold's line with its bodies and
-/// point count (declared just before its companion ids), then a line of each body. Both are read ahead in
-/// stages, each stage taking its addresses from what the stage before has brought in: the manifold
-/// 2 * kReadAhead ahead of inAt, then the line with inField of the bodies kReadAhead ahead.
-template <typename Field>
-void ReadAheadBodies(std::span<btPersistentManifold* const> inManifolds, size_t inAt,
-                     Field btCollisionObject::*inField) {
-  if (inAt + 2 * kReadAhead < inManifolds.size()) {
-    const int* line = &inManifolds[inAt + 2 * kReadAhead]->m_companionIdA;
-    ReadAhead(line, -kCacheLine / 2);
-    ReadAhead(line);
-  }
-  if (inAt + kReadAhead < inManifolds.size()) {
-    const btPersistentManifold& ahead = *inManifolds[inAt + kReadAhead];
-    ReadAhead(&(ahead.getBody0()->*inField));
-    ReadAhead(&(ahead.getBody1()->*inField));
-  }
+/// Reads ahead the line of a manifold with its bodies and point count: they are declared just before its
+/// companion ids.
+inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
+  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
+  ReadAhead(&inManifold.m_companionIdA);
 }
 
 /// Static, kinematic and frozen bodies are held: the solver does not move them.

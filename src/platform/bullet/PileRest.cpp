@@ -81,8 +81,6 @@ void BulletWorld::BeforeSolve() {
   // it takes its share of the blow in this very substep.
   const std::span<btPersistentManifold* const> manifolds = Manifolds();
   for (size_t m = 0; m < manifolds.size(); ++m) {
-    // Most manifolds are passed over on their bodies' activation states alone.
-    ReadAheadBodies(manifolds, m, ObjectFields::kActivation);
     const btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     // Two bodies at rest (static, frozen in place, or asleep) neither hit nor carry each other; in a pile
