@@ -344,7 +344,7 @@ void BulletWorld::ScanContacts() {
   const std::span<btPersistentManifold* const> manifolds = Manifolds();
   for (size_t m = 0; m < manifolds.size(); ++m) {
     // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead.
-    if (m + kReadAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kReadAhead]);
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
     btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());

@@ -80,6 +80,10 @@ inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
 }
 
+/// How far ahead the passes over the manifolds read each manifold's line: most manifolds are passed over
+/// after a test or two, so the line must be asked for many manifolds before its turn.
+constexpr size_t kManifoldsAhead = 32;
+
 /// Reads ahead the line of a manifold with its bodies and point count: they are declared just before its
 /// companion ids.
 inline void ReadAheadManifold(const btPersistentManifold& inManifold) {

@@ -81,6 +81,7 @@ void BulletWorld::BeforeSolve() {
   // it takes its share of the blow in this very substep.
   const std::span<btPersistentManifold* const> manifolds = Manifolds();
   for (size_t m = 0; m < manifolds.size(); ++m) {
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
     const btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     // Two bodies at rest (static, frozen in place, or asleep) neither hit nor carry each other; in a pile
