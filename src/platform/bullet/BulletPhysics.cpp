@@ -336,6 +336,14 @@ std::span<btPersistentManifold* const> BulletWorld::Manifolds() {
 }
 
 void BulletWorld::ScanContacts() {
+  // The loads read a body's second line (the lean's fields; the first pass has read its first) and its rigid
+  // body's velocities, which may straddle two lines.
+  auto readAheadLoaded = [](const Body& inBody) {
+    ReadAhead(&inBody, kCacheLine);
+    const btRigidBody& rigid = *inBody.rigid;
+    ReadAhead(&rigid.getLinearVelocity());
+    ReadAhead(&rigid.getAngularVelocity() + 1, -1);
+  };
   mNextTouches.clear();
   // First the manifolds whose loads or touches matter are picked out, then their points are read: most
   // manifolds lie between two held bodies, and a read-ahead of every manifold's points would crowd out the
@@ -359,6 +367,8 @@ void BulletWorld::ScanContacts() {
     if (i + kPointsAhead < mScanned.size()) {
       const Scanned& ahead = mScanned[i + kPointsAhead];
       ReadAheadManifold(*ahead.manifold);
+      readAheadLoaded(*ahead.a);
+      readAheadLoaded(*ahead.b);
       for (int p = 0; p < ahead.points; ++p) {
         const btManifoldPoint& point = ahead.manifold->getContactPoint(p);
         ReadAhead(&point.m_normalWorldOnB);
