@@ -69,8 +69,8 @@ struct alignas(64) Body {
   btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
 };
 
-/// How far ahead the passes over the pairs and the manifolds read what each will wait on: far enough that the
-/// line has arrived when its turn comes, not so far that it is gone again.
+/// How far ahead the dispatch reads each pair's algorithm: far enough that the line has arrived when its turn
+/// comes, not so far that it is gone again.
 constexpr size_t kReadAhead = 8;
 constexpr std::intptr_t kCacheLine = 64;  ///< bytes
 
