@@ -76,6 +76,16 @@ class BulletScene : public ::testing::Test {
     }
   }
 
+  // A board that reports collisions, with a coin dropped onto it from above; returns the coin.
+  Object& DropCoinOnBoard() {
+    BodyDef board = Box(BodyType::Static, {2.0f, 0.1f, 2.0f});
+    board.reportCollisions = true;
+    Add("board", board, {0.0f, 1.0f, 0.0f});
+    BodyDef def = Coin();
+    def.restitution = 0.0f;
+    return Add("coin", def, {0.0f, 2.0f, 0.0f});
+  }
+
   test::TestEngine engine;
   Scene* scene = nullptr;
   std::vector<std::string> journal;
@@ -184,16 +194,24 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, BulletForce,
                                                      1.0f / 240.0f}));
 
 TEST_F(BulletScene, CollisionStartsAreReportedOnceToBothObjects) {
-  BodyDef board = Box(BodyType::Static, {2.0f, 0.1f, 2.0f});
-  board.reportCollisions = true;
-  Add("board", board, {0.0f, 1.0f, 0.0f});
-  BodyDef def = Coin();
-  def.restitution = 0.0f;
-  Add("coin", def, {0.0f, 2.0f, 0.0f});
+  DropCoinOnBoard();
   Step(240);
   ASSERT_EQ(journal.size(), 2u);
   EXPECT_EQ(Event(journal[0]), "board.hit:coin");
   EXPECT_EQ(Event(journal[1]), "coin.hit:board");
+}
+
+// A piece frozen on a body that reports collisions still touches it: woken and slid along, it starts no
+// second contact.
+TEST_F(BulletScene, ContactLastsWhileThePieceIsFrozen) {
+  Object& coin = DropCoinOnBoard();
+  Step(240);
+  ASSERT_EQ(GetBulletStats(scene->GetPhysics()).frozen, 1);
+  const Vec3 rest = coin.GetWorldPosition();
+  coin.AddForce({0.0f, 0.0f, 90.0f});
+  Step(60);
+  ASSERT_GT(glm::distance(coin.GetWorldPosition(), rest), 0.05f) << "the push slides the coin";
+  EXPECT_EQ(journal.size(), 2u);
 }
 
 TEST_F(BulletScene, DestroyedPieceLeavesNoOverlapBehind) {

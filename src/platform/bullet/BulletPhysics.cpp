@@ -28,16 +28,8 @@ constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask =
     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
 
-/// How far ahead the dispatch reads each pair's algorithm and the contact scan each manifold: far enough that
-/// the line has arrived when its turn comes, not so far that it is gone again.
-constexpr size_t kReadAhead = 8;
-constexpr std::intptr_t kCacheLine = 64;  ///< bytes
-
-/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
-/// out as a number, so inObject may be null and the line may lie outside it.
-void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
-}
+/// How many picked manifolds ahead the contact scan reads the points whose loads it notes.
+constexpr size_t kPointsAhead = 4;
 
 btVector3 ToBt(Vec3 inValue) {
   return {inValue.x, inValue.y, inValue.z};
@@ -339,25 +331,53 @@ void BulletWorld::Substep(int inIndex, int inCount, const std::vector<btTransfor
   ScanContacts();
 }
 
+std::span<btPersistentManifold* const> BulletWorld::Manifolds() {
+  return {mDispatcher.getInternalManifoldPointer(), static_cast<size_t>(mDispatcher.getNumManifolds())};
+}
+
 void BulletWorld::ScanContacts() {
+  // The loads read a body's second line (the lean's fields; the first pass has read its first) and its rigid
+  // body's velocities, which may straddle two lines.
+  auto readAheadLoaded = [](const Body& inBody) {
+    ReadAhead(&inBody, kCacheLine);
+    const btRigidBody& rigid = *inBody.rigid;
+    ReadAhead(&rigid.getLinearVelocity());
+    ReadAhead(&rigid.getAngularVelocity() + 1, -1);
+  };
   mNextTouches.clear();
-  const std::span<btPersistentManifold* const> manifolds(mDispatcher.getInternalManifoldPointer(),
-                                                         static_cast<size_t>(mDispatcher.getNumManifolds()));
+  // First the manifolds whose loads or touches matter are picked out, then their points are read: most
+  // manifolds lie between two held bodies, and a read-ahead of every manifold's points would crowd out the
+  // lines that are needed.
+  mScanned.clear();
+  const std::span<btPersistentManifold* const> manifolds = Manifolds();
   for (size_t m = 0; m < manifolds.size(); ++m) {
-    // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead:
-    // they are declared just before its companion ids.
-    if (m + kReadAhead < manifolds.size()) {
-      const int* ahead = &manifolds[m + kReadAhead]->m_companionIdA;
-      ReadAhead(ahead, -kCacheLine / 2);
-      ReadAhead(ahead);
-    }
+    // As in the dispatch, the wait for each manifold's line with its bodies and point count is read ahead.
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
     btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     auto* a = static_cast<Body*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(manifold->getBody1()->getUserPointer());
     // Between two held bodies the solver moved nothing: no load on them says anything about a rest.
-    if (!Held(*a) || !Held(*b)) NoteLoads(*manifold, *a, *b);
-    if (Watched(*a) || Watched(*b)) NoteTouch(*manifold, a, b);
+    const bool loads = !Held(*a) || !Held(*b);
+    const bool watched = Watched(*a) || Watched(*b);
+    if (loads || watched) mScanned.push_back({manifold, a, b, manifold->getNumContacts(), loads, watched});
+  }
+  for (size_t i = 0; i < mScanned.size(); ++i) {
+    // The manifold's line with its point count is read ahead with its points: the first pass has left it.
+    if (i + kPointsAhead < mScanned.size()) {
+      const Scanned& ahead = mScanned[i + kPointsAhead];
+      ReadAheadManifold(*ahead.manifold);
+      readAheadLoaded(*ahead.a);
+      readAheadLoaded(*ahead.b);
+      for (int p = 0; p < ahead.points; ++p) {
+        const btManifoldPoint& point = ahead.manifold->getContactPoint(p);
+        ReadAhead(&point.m_normalWorldOnB);
+        ReadAhead(&point.m_appliedImpulse);
+      }
+    }
+    const Scanned& scanned = mScanned[i];
+    if (scanned.loads) NoteLoads(*scanned.manifold, *scanned.a, *scanned.b);
+    if (scanned.watched) NoteTouch(*scanned.manifold, scanned.a, scanned.b);
   }
   // A piece asleep or frozen in a volume stays in it, whatever became of the pair's points.
   for (const Touch& touch : mTouches) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -28,43 +29,67 @@ constexpr btScalar kWorldReach = 1000.0f;
 constexpr unsigned kMaxProxies = 16384;
 constexpr bool kNoRaycastTree = true;
 
-/// The fields read for every contact of every substep come first, close together.
-struct Body {
-  uint32_t serial = 0;  ///< order of creation; orders events without depending on addresses
-  Object* object = nullptr;
+/// The fields that the passes over the contacts of every substep read (the held, trigger and frozen tests,
+/// the loads, the lean and the push) fill the first cache line, those of the frame's rest test the second:
+/// a pass then waits on one or two lines of each body, not on five.
+struct alignas(64) Body {
   BodyType type = BodyType::Static;
   bool trigger = false;
   bool reportCollisions = false;
   bool round = false;             ///< a cylinder: turning about its axis leaves its outline where it is
   bool frozen = false;            ///< held as static until disturbed
   const Body* carrier = nullptr;  ///< while frozen: the kinematic body it rides, null if held in place
+  std::unique_ptr<btRigidBody> rigid;
+  const Body* support = nullptr;  ///< this frame: the kinematic body it lies on, directly or on riders
+  btScalar borne = 0.0f;          ///< impulse from contacts below it in this frame
+  /// Sideways pushes, as multiples of the load that held the piece; 0 for none.
+  btScalar push = 0.0f;   ///< frozen, this substep: the strongest it could not stand
+  btScalar stood = 0.0f;  ///< frozen: the push it stood when last woken by one
+  btScalar mass = 0.0f;
+  bool unsettled = false;  ///< pushed by a kinematic body or lay on a moving piece this frame
+  bool heldBack = false;   ///< touched a still body (static, frozen in place) this frame
+  bool onFree = false;     ///< lay on free pieces this frame, whose velocities span:
+  btVector3 inertia{0.0f, 0.0f, 0.0f};
+  btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
+  btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
+  btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
+  float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
+  const Body* restSupport = nullptr;      ///< the support its rest is measured on
+  btScalar wokenBy = 0.0f;                ///< free: the push that woke it
+  btVector3 wakePlace{0.0f, 0.0f, 0.0f};  ///< where a push woke it
+  uint32_t serial = 0;                    ///< order of creation; orders events without depending on addresses
+  Object* object = nullptr;
   std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  ///< compounds; their leaves are shared
   std::unique_ptr<btDefaultMotionState> motion;
-  std::unique_ptr<btRigidBody> rigid;
   Vec3 force{0.0f, 0.0f, 0.0f};
   Vec3 torque{0.0f, 0.0f, 0.0f};
   int forceSubsteps = 0;  ///< substeps the pending force and torque still act for
   bool hasTarget = false;
   btVector3 target{0.0f, 0.0f, 0.0f};  ///< where a kinematic body is to be at the end of the next step
-  btScalar mass = 0.0f;
-  btVector3 inertia{0.0f, 0.0f, 0.0f};
-  float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
-  btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
-  btScalar borne = 0.0f;                  ///< impulse from contacts below it in this frame
-  const Body* support = nullptr;      ///< this frame: the kinematic body it lies on, directly or on riders
-  const Body* restSupport = nullptr;  ///< the support its rest is measured on
-  bool unsettled = false;             ///< pushed by a kinematic body or lay on a moving piece this frame
-  bool heldBack = false;              ///< touched a still body (static, frozen in place) this frame
-  bool onFree = false;                ///< lay on free pieces this frame, whose velocities span:
-  btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
-  btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
   btTransform substepMove = btTransform::getIdentity();  ///< kinematic: how it moves in the current substep
-  /// Sideways pushes, as multiples of the load that held the piece; 0 for none.
-  btScalar push = 0.0f;                   ///< frozen, this substep: the strongest it could not stand
-  btScalar wokenBy = 0.0f;                ///< free: the push that woke it
-  btScalar stood = 0.0f;                  ///< frozen: the push it stood when last woken by one
-  btVector3 wakePlace{0.0f, 0.0f, 0.0f};  ///< where a push woke it
 };
+
+/// How far ahead the dispatch reads each pair's algorithm: far enough that the line has arrived when its turn
+/// comes, not so far that it is gone again.
+constexpr size_t kReadAhead = 8;
+constexpr std::intptr_t kCacheLine = 64;  ///< bytes
+
+/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
+/// out as a number, so inObject may be null and the line may lie outside it.
+inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
+}
+
+/// How far ahead the passes over the manifolds read each manifold's line: most manifolds are passed over
+/// after a test or two, so the line must be asked for many manifolds before its turn.
+constexpr size_t kManifoldsAhead = 32;
+
+/// Reads ahead the line of a manifold with its bodies and point count: they are declared just before its
+/// companion ids.
+inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
+  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
+  ReadAhead(&inManifold.m_companionIdA);
+}
 
 /// Static, kinematic and frozen bodies are held: the solver does not move them.
 inline bool Held(const Body& inBody) {
@@ -190,6 +215,7 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   Body* Find(const Object& inObject) const;
   btCollisionShape* MakeShape(const ShapeDef& inDef, Body& ioBody);
   void Substep(int inIndex, int inCount, const std::vector<btTransform>& inKinematicFrom);
+  std::span<btPersistentManifold* const> Manifolds();
   void ScanContacts();
   /// Adds the pair of a watched body to mNextTouches when it touches or a trigger holds it, for the events.
   void NoteTouch(btPersistentManifold& ioManifold, Body* inA, Body* inB);
@@ -226,6 +252,16 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   uint32_t mNextSerial = 1;
   double mPendingTime = 0.0;
 
+  /// A manifold of this substep whose loads or touches the contact scan notes.
+  struct Scanned {
+    btPersistentManifold* manifold = nullptr;
+    Body* a = nullptr;
+    Body* b = nullptr;
+    int points = 0;
+    bool loads = false;
+    bool watched = false;
+  };
+  std::vector<Scanned> mScanned;
   std::vector<Touch> mTouches;  ///< sorted by key
   std::vector<Touch> mNextTouches;
   std::vector<Body*> mToWake;

@@ -79,9 +79,10 @@ btScalar Sideways(const btPersistentManifold& inManifold) {
 void BulletWorld::BeforeSolve() {
   // A frozen piece that is about to be hit, pushed or left without support wakes before the solver runs, so
   // it takes its share of the blow in this very substep.
-  const int manifolds = mDispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* manifold = mDispatcher.getManifoldByIndexInternal(m);
+  const std::span<btPersistentManifold* const> manifolds = Manifolds();
+  for (size_t m = 0; m < manifolds.size(); ++m) {
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
+    const btPersistentManifold* manifold = manifolds[m];
     if (manifold->getNumContacts() == 0) continue;
     // Two bodies at rest (static, frozen in place, or asleep) neither hit nor carry each other; in a pile
     // most manifolds are of such pairs, told apart here without reading their pieces.
