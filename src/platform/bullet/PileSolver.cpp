@@ -4,6 +4,8 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -843,6 +845,46 @@ bool PlainPoint(const btManifoldPoint& inPoint) {
   return !(inPoint.m_combinedRollingFriction > 0.0f) && (inPoint.m_contactPointFlags & kOwnStiffness) == 0;
 }
 
+/// How far ahead the schedule reads: each manifold's line with its bodies and point count first, then, once
+/// that has arrived, the lines its bodies and points are first read on. Their first touch was most of the
+/// schedule's time: the manifolds and bodies lie scattered.
+constexpr int kManifoldAhead = 8;
+constexpr int kPartsAhead = 4;
+constexpr std::intptr_t kCacheLine = 64;  ///< bytes
+
+/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
+/// out as a number, so the line may lie outside the object.
+void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
+}
+
+/// Names the collision object's protected fields the schedule reads, for their addresses alone: a pointer to
+/// a member named through a class derived from its owner is the owner's member pointer.
+struct ObjectFields : btCollisionObject {
+  static constexpr auto kAnisotropic = &ObjectFields::m_hasAnisotropicFriction;
+  static constexpr auto kCompanion = &ObjectFields::m_companionId;
+};
+
+/// The manifold's line with its bodies, point count and processing threshold, which are declared just
+/// before its companion ids.
+void ReadManifoldAhead(const btPersistentManifold& inManifold) {
+  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
+  ReadAhead(&inManifold.m_companionIdA);
+}
+
+/// The lines of the manifold's bodies and points that the schedule reads first.
+void ReadPartsAhead(const btPersistentManifold& inManifold) {
+  for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {
+    ReadAhead(&(body->*ObjectFields::kAnisotropic));
+    ReadAhead(&(body->*ObjectFields::kCompanion));
+  }
+  for (int p = 0; p < inManifold.getNumContacts(); ++p) {
+    const btManifoldPoint& point = inManifold.getContactPoint(p);
+    ReadAhead(&point.m_distance1);
+    ReadAhead(&point.m_contactPointFlags);
+  }
+}
+
 /// The array's elements as a span: read through it, the loops need not reload the array's size and data
 /// after every row they write.
 template <typename Array>
@@ -871,6 +913,8 @@ bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
   };
   for (int m = 0; m < inManifoldCount; ++m) {
+    if (m + kManifoldAhead < inManifoldCount) ReadManifoldAhead(*inManifolds[m + kManifoldAhead]);
+    if (m + kPartsAhead < inManifoldCount) ReadPartsAhead(*inManifolds[m + kPartsAhead]);
     btPersistentManifold& manifold = *inManifolds[m];
     if (!PlainBodies(manifold)) return false;
     // Bullet's order of making solver bodies, so that theirs and these rows agree.
