@@ -16,6 +16,7 @@
 #include "platform/bullet/DiscAlgorithm.h"
 #include "platform/bullet/PileIslands.h"
 #include "platform/bullet/PileSolver.h"
+#include "platform/bullet/ReadAhead.h"
 
 namespace velmora::bullet {
 
@@ -72,24 +73,10 @@ struct alignas(64) Body {
 /// How far ahead the dispatch reads each pair's algorithm: far enough that the line has arrived when its turn
 /// comes, not so far that it is gone again.
 constexpr size_t kReadAhead = 8;
-constexpr std::intptr_t kCacheLine = 64;  ///< bytes
-
-/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
-/// out as a number, so inObject may be null and the line may lie outside it.
-inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
-}
 
 /// How far ahead the passes over the manifolds read each manifold's line: most manifolds are passed over
 /// after a test or two, so the line must be asked for many manifolds before its turn.
 constexpr size_t kManifoldsAhead = 32;
-
-/// Reads ahead the line of a manifold with its bodies and point count: they are declared just before its
-/// companion ids.
-inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
-  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
-  ReadAhead(&inManifold.m_companionIdA);
-}
 
 /// Static, kinematic and frozen bodies are held: the solver does not move them.
 inline bool Held(const Body& inBody) {

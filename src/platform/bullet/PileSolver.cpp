@@ -4,11 +4,12 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "platform/bullet/ReadAhead.h"
 
 namespace velmora::bullet {
 
@@ -850,13 +851,6 @@ bool PlainPoint(const btManifoldPoint& inPoint) {
 /// schedule's time: the manifolds and bodies lie scattered.
 constexpr int kManifoldAhead = 8;
 constexpr int kPartsAhead = 4;
-constexpr std::intptr_t kCacheLine = 64;  ///< bytes
-
-/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
-/// out as a number, so the line may lie outside the object.
-void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
-}
 
 /// Names the collision object's protected fields the schedule reads, for their addresses alone: a pointer to
 /// a member named through a class derived from its owner is the owner's member pointer.
@@ -864,13 +858,6 @@ struct ObjectFields : btCollisionObject {
   static constexpr auto kAnisotropic = &ObjectFields::m_hasAnisotropicFriction;
   static constexpr auto kCompanion = &ObjectFields::m_companionId;
 };
-
-/// The manifold's line with its bodies, point count and processing threshold, which are declared just
-/// before its companion ids.
-void ReadManifoldAhead(const btPersistentManifold& inManifold) {
-  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
-  ReadAhead(&inManifold.m_companionIdA);
-}
 
 /// The lines of the manifold's bodies and points that the schedule reads first.
 void ReadPartsAhead(const btPersistentManifold& inManifold) {
@@ -913,7 +900,7 @@ bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
   };
   for (int m = 0; m < inManifoldCount; ++m) {
-    if (m + kManifoldAhead < inManifoldCount) ReadManifoldAhead(*inManifolds[m + kManifoldAhead]);
+    if (m + kManifoldAhead < inManifoldCount) ReadAheadManifold(*inManifolds[m + kManifoldAhead]);
     if (m + kPartsAhead < inManifoldCount) ReadPartsAhead(*inManifolds[m + kPartsAhead]);
     btPersistentManifold& manifold = *inManifolds[m];
     if (!PlainBodies(manifold)) return false;

@@ -1,0 +1,27 @@
+#pragma once
+
+// Read-ahead for the passes over Bullet's scattered pairs, manifolds and bodies: each pass asks for the lines
+// it will wait on a few entries before their turn.
+
+#include <cstdint>
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+namespace velmora::bullet {
+
+constexpr std::intptr_t kCacheLine = 64;  ///< bytes
+
+/// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
+/// out as a number, so inObject may be null and the line may lie outside it.
+inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
+}
+
+/// Reads ahead the line of a manifold with its bodies, point count and processing threshold: they are
+/// declared just before its companion ids.
+inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
+  ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
+  ReadAhead(&inManifold.m_companionIdA);
+}
+
+}  // namespace velmora::bullet
