@@ -360,15 +360,20 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
 void DiscShape::getAabb(const btTransform& inPose, btVector3& outMin, btVector3& outMax) const {
   // A circle of radius r about axis n reaches r * sqrt(1 - n_i^2) along world axis i; the core's height adds
-  // h * |n_i| and the rounding its margin all round.
+  // h * |n_i| and the rounding its margin all round. The three axes at once, each summed in this order; a
+  // square root in lanes rounds as a single one does.
   const btVector3 core = getHalfExtentsWithoutMargin();
-  const btVector3 axis = inPose.getBasis().getColumn(1);
-  btVector3 reach;
-  for (int i = 0; i < 3; ++i)
-    reach[i] = core.x() * std::sqrt(std::max(btScalar(0), 1.0f - axis[i] * axis[i])) +
-               core.y() * std::abs(axis[i]) + getMargin();
-  outMin = inPose.getOrigin() - reach;
-  outMax = inPose.getOrigin() + reach;
+  const btMatrix3x3& basis = inPose.getBasis();
+  const __m128 axis = _mm_setr_ps(basis[0].y(), basis[1].y(), basis[2].y(), 0.0f);
+  // Not below zero, as std::max(0, x) has it: an axis a hair longer than unit gives 1 - n_i^2 just under it.
+  const __m128 across =
+      _mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(axis, axis)), _mm_setzero_ps()));
+  const __m128 along = _mm_andnot_ps(_mm_set1_ps(-0.0f), axis);
+  const __m128 reach = XyzLanes(
+      _mm_add_ps(_mm_add_ps(Scaled(across, core.x()), Scaled(along, core.y())), _mm_set1_ps(getMargin())));
+  const __m128 origin = LoadLanes(inPose.getOrigin());
+  outMin = Vector(_mm_sub_ps(origin, reach));
+  outMax = Vector(_mm_add_ps(origin, reach));
 }
 
 void RefreshContactPoints(btPersistentManifold& ioManifold, const btTransform& inA, const btTransform& inB) {
