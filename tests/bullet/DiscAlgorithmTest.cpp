@@ -2,6 +2,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -186,6 +189,73 @@ TEST(DiscAlgorithm, RefreshesKeptPointsAsBulletDoes) {
         EXPECT_EQ(mine.m_appliedImpulse, bullet.m_appliedImpulse);
       }
     }
+}
+
+// The broadphase pairs bodies by their bounds and orders the pairs by them: the bounds in lanes must be the
+// per-axis sums bit for bit, down to poses whose axis lies along a world axis or a hair off unit length.
+TEST(DiscShape, BoundsInLanesAreThePerAxisSums) {
+  // A core with height (a coin's has none), so that every term of the sums counts.
+  DiscShape shape(btVector3(0.35f, 0.13f, 0.35f));
+  shape.setMargin(0.04f);
+  // The bounds as worked out one axis at a time.
+  auto perAxis = [&shape](const btTransform& inPose, btVector3& outMin, btVector3& outMax) {
+    const btVector3 core = shape.getHalfExtentsWithoutMargin();
+    const btVector3 axis = inPose.getBasis().getColumn(1);
+    btVector3 reach(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 3; ++i)
+      reach[i] = core.x() * std::sqrt(std::max(btScalar(0), 1.0f - axis[i] * axis[i])) +
+                 core.y() * std::abs(axis[i]) + shape.getMargin();
+    outMin = inPose.getOrigin() - reach;
+    outMax = inPose.getOrigin() + reach;
+  };
+  struct Case {
+    const char* reason;
+    btMatrix3x3 basis;
+    btVector3 origin;
+  };
+  const btScalar over = 1.0f + 4.0f * FLT_EPSILON;
+  const Case cases[] = {
+      {.reason = "lying flat", .basis = btMatrix3x3::getIdentity(), .origin = {1.0f, -2.0f, 0.5f}},
+      {.reason = "on its rim, axis along x",
+       .basis = btMatrix3x3(0, 1, 0, -1, 0, 0, 0, 0, 1),
+       .origin = {-3.25f, 0.125f, 7.0f}},
+      {.reason = "upside down, axis with negative zeros",
+       .basis = btMatrix3x3(1, -0.0f, 0, 0, -1, 0, 0, -0.0f, -1),
+       .origin = {0.0f, -0.0f, 1e-3f}},
+      {.reason = "axis a hair longer than unit",
+       .basis = btMatrix3x3(1, 0, 0, 0, over, 0, 0, 0, 1),
+       .origin = {0.3f, 0.7f, -0.9f}},
+      {.reason = "axis a hair off a world axis",
+       .basis = btMatrix3x3(btQuaternion(btVector3(1.0f, 0.0f, 1.0f).normalized(), 1e-4f)),
+       .origin = {12.5f, 3.0f, -40.0f}},
+  };
+  auto expectSame = [&](const btTransform& inPose) {
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(inPose, low, high);
+    btVector3 expectedLow;
+    btVector3 expectedHigh;
+    perAxis(inPose, expectedLow, expectedHigh);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(SameBits(low[i], expectedLow[i]))
+          << "axis " << i << ": " << low[i] << " " << expectedLow[i];
+      EXPECT_TRUE(SameBits(high[i], expectedHigh[i]))
+          << "axis " << i << ": " << high[i] << " " << expectedHigh[i];
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    expectSame(btTransform(c.basis, c.origin));
+  }
+  // Turned through many angles, so that a change in the order of the sums would show in some last bit.
+  for (int turn = 0; turn < 360; ++turn) {
+    SCOPED_TRACE(turn);
+    const btQuaternion rotation(btVector3(0.3f, 1.0f, -0.8f).normalized(),
+                                0.0173f * static_cast<btScalar>(turn));
+    expectSame(
+        btTransform(rotation * btQuaternion(btVector3(1.0f, 0.0f, 0.0f), 0.01f * static_cast<btScalar>(turn)),
+                    btVector3(0.37f * static_cast<btScalar>(turn), -1.3f, 0.05f)));
+  }
 }
 
 }  // namespace

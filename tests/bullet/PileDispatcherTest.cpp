@@ -12,15 +12,26 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // Writes the pair of every collision it is asked to process, so a test sees which pairs were dispatched and
-// in what order.
+// in what order, and what the result it was handed holds: the two wrappers, no manifold yet, and the parts
+// and distance threshold that a contact point found through it would carry.
 class RecordingAlgorithm final : public btCollisionAlgorithm {
  public:
   RecordingAlgorithm(const btCollisionAlgorithmConstructionInfo& inInfo, Journal& ioJournal)
       : btCollisionAlgorithm(inInfo), mJournal(ioJournal) {}
 
   void processCollision(const btCollisionObjectWrapper* inBody0, const btCollisionObjectWrapper* inBody1,
-                        const btDispatcherInfo&, btManifoldResult*) override {
-    mJournal.push_back(Name(*inBody0) + "+" + Name(*inBody1));
+                        const btDispatcherInfo&, btManifoldResult* ioResult) override {
+    const bool fresh = ioResult->getBody0Wrap() == inBody0 && ioResult->getBody1Wrap() == inBody1 &&
+                       ioResult->getPersistentManifold() == nullptr;
+    btPersistentManifold manifold(inBody0->getCollisionObject(), inBody1->getCollisionObject(), 0, 1.0f,
+                                  1.0f);
+    ioResult->setPersistentManifold(&manifold);
+    ioResult->addContactPoint(btVector3(0.0f, 1.0f, 0.0f), inBody1->getWorldTransform().getOrigin(), -0.01f);
+    const btManifoldPoint& point = manifold.getContactPoint(0);
+    mJournal.push_back(Name(*inBody0) + "+" + Name(*inBody1) + (fresh ? " fresh" : " used") + " parts " +
+                       std::to_string(point.m_partId0) + " " + std::to_string(point.m_index0) + " " +
+                       std::to_string(point.m_partId1) + " " + std::to_string(point.m_index1) + " within " +
+                       std::to_string(ioResult->m_closestPointDistanceThreshold));
   }
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {

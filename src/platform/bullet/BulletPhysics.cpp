@@ -49,6 +49,26 @@ Quat FromBt(const btQuaternion& inValue) {
 
 }  // namespace
 
+void PileDispatcher::Dispatch(btBroadphasePair& ioPair, const btDispatcherInfo& inInfo) {
+  const auto* a = static_cast<const btCollisionObject*>(ioPair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(ioPair.m_pProxy1->m_clientObject);
+  if (!Collides(*a, *b)) return;
+  const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+  const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+  if (ioPair.m_algorithm == nullptr)
+    ioPair.m_algorithm = findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (ioPair.m_algorithm == nullptr) return;
+  // The result as Bullet's two-wrapper constructor leaves it, no parts and no manifold, set up inline: that
+  // constructor is out of line.
+  btManifoldResult result;
+  result.setBody0Wrap(&wrapA);
+  result.setBody1Wrap(&wrapB);
+  result.setShapeIdentifiersA(-1, -1);
+  result.setShapeIdentifiersB(-1, -1);
+  result.setPersistentManifold(nullptr);
+  ioPair.m_algorithm->processCollision(&wrapA, &wrapB, inInfo, &result);
+}
+
 void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
                                                const btDispatcherInfo& inInfo, btDispatcher*) {
   // Bullet reaches each pair through a callback object, a near callback and a virtual test; in a pile most
@@ -60,27 +80,20 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
   btBroadphasePairArray& array = ioPairs->getOverlappingPairArray();
   // No algorithm adds or removes a pair while they are dispatched: the array stays where it is.
   const std::span<btBroadphasePair> pairs(array.size() > 0 ? &array[0] : nullptr, array.size());
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
-    // algorithm (the two lines that every call reads) is read ahead while the pairs before it are dispatched;
-    // a null one costs nothing.
-    if (i + kReadAhead < pairs.size()) {
-      const btCollisionAlgorithm* ahead = pairs[i + kReadAhead].m_algorithm;
-      ReadAhead(ahead);
-      ReadAhead(ahead, kCacheLine);
-    }
-    btBroadphasePair& pair = pairs[i];
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!Collides(*a, *b)) continue;
-    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-    if (pair.m_algorithm == nullptr)
-      pair.m_algorithm = findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (pair.m_algorithm == nullptr) continue;
-    btManifoldResult result(&wrapA, &wrapB);
-    pair.m_algorithm->processCollision(&wrapA, &wrapB, inInfo, &result);
+  // Most of the loop's time was the wait for each algorithm's first line: the pool scatters them. A pair's
+  // algorithm (the two lines that every call reads) is read ahead while the pairs before it are dispatched;
+  // a null one costs nothing. The last pairs have none to read ahead: they are a loop of their own, so that
+  // no pair pays for the test.
+  const size_t readingAhead = pairs.size() > kReadAhead ? pairs.size() - kReadAhead : 0;
+  size_t i = 0;
+  for (; i < readingAhead; ++i) {
+    const btCollisionAlgorithm* ahead = pairs[i + kReadAhead].m_algorithm;
+    ReadAhead(ahead);
+    ReadAhead(ahead, kCacheLine);
+    Dispatch(pairs[i], inInfo);
   }
+  for (; i < pairs.size(); ++i)
+    Dispatch(pairs[i], inInfo);
 }
 
 void SteppedWorld::createPredictiveContacts(btScalar) {

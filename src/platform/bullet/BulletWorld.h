@@ -118,6 +118,9 @@ class PileDispatcher final : public btCollisionDispatcher {
                                  btDispatcher* inDispatcher) override;
 
  private:
+  /// One pair's turn: the test, then its algorithm. Inlined into both halves of the dispatch loop.
+  [[gnu::always_inline]] inline void Dispatch(btBroadphasePair& ioPair, const btDispatcherInfo& inInfo);
+
   // Inlined into the dispatch loop: the call cost as much as the test that rejects most pairs.
   [[gnu::always_inline]] static bool Collides(const btCollisionObject& inA, const btCollisionObject& inB) {
     // Most pairs of a pile are of two frozen pieces: that test comes first.

@@ -92,30 +92,26 @@ RelativePose RelativeOf(const btTransform& inDisc, const btTransform& inOther) {
           basis.LeftTimes(other[0].y(), other[1].y(), other[2].y())};
 }
 
-/// RefreshContactPoints with both poses in lanes already.
+/// RefreshContactPoints with both poses in lanes already. Bullet first brings every point up to date, then
+/// judges them, last first. Judging a point reads nothing but that point, and a dropped point's place goes to
+/// the last one, which has been judged already: so bringing each point up to date and judging it at once,
+/// last first, drops the same points and leaves the others the same, with one pass over the points instead
+/// of two. A processed-point callback, which nothing here sets, sees the points before it not yet up to date.
 void Refresh(btPersistentManifold& ioManifold, const PoseLanes& inA, const PoseLanes& inB) {
+  // The threshold is read once: Bullet's getter is out of line.
+  const btScalar reach = ioManifold.getContactBreakingThreshold();
   for (int i = ioManifold.getNumContacts() - 1; i >= 0; --i) {
     btManifoldPoint& point = ioManifold.getContactPoint(i);
     const __m128 onA = inA.Moved(LoadLanes(point.m_localPointA));
     const __m128 onB = inB.Moved(LoadLanes(point.m_localPointB));
+    const __m128 normal = LoadLanes(point.m_normalWorldOnB);
     _mm_storeu_ps(point.m_positionWorldOnA.m_floats, onA);
     _mm_storeu_ps(point.m_positionWorldOnB.m_floats, onB);
-    point.m_distance1 = Dot(_mm_sub_ps(onA, onB), LoadLanes(point.m_normalWorldOnB));
+    const btScalar distance = Dot(_mm_sub_ps(onA, onB), normal);
+    point.m_distance1 = distance;
     ++point.m_lifeTime;
-  }
-  // Only once every point is up to date are the drifted ones dropped, last first, as Bullet does: a dropped
-  // point's place goes to the last one, which has been judged already. The threshold is read once: Bullet's
-  // getter is out of line.
-  const btScalar reach = ioManifold.getContactBreakingThreshold();
-  for (int i = ioManifold.getNumContacts() - 1; i >= 0; --i) {
-    btManifoldPoint& point = ioManifold.getContactPoint(i);
-    bool kept = point.m_distance1 <= reach;
-    if (kept) {
-      const __m128 normal = LoadLanes(point.m_normalWorldOnB);
-      const __m128 projected =
-          _mm_sub_ps(LoadLanes(point.m_positionWorldOnA), Scaled(normal, point.m_distance1));
-      kept = !(Distance2(LoadLanes(point.m_positionWorldOnB), projected) > reach * reach);
-    }
+    const bool kept =
+        distance <= reach && !(Distance2(onB, _mm_sub_ps(onA, Scaled(normal, distance))) > reach * reach);
     if (!kept)
       ioManifold.removeContactPoint(i);
     else if (gContactProcessedCallback != nullptr)
@@ -189,8 +185,8 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   [[gnu::noinline]] void Collide(const btCollisionObjectWrapper* inBody0,
                                  const btCollisionObjectWrapper* inBody1, const btDispatcherInfo& inInfo,
                                  btManifoldResult* ioResult) {
-    const btCollisionObjectWrapper& discWrap = mBoxFirst ? *inBody1 : *inBody0;
-    const btCollisionObjectWrapper& otherWrap = mBoxFirst ? *inBody0 : *inBody1;
+    const btCollisionObjectWrapper& discWrap = DiscOf(*inBody0, *inBody1);
+    const btCollisionObjectWrapper& otherWrap = OtherOf(*inBody0, *inBody1);
     // Pieces that move together (a pile shoved as one, coins riding the pusher) keep their contact: while the
     // pair's relative pose stays within a hair of the one last measured, the points are only brought up to
     // date. Triggers measure afresh every step: the world clears their points to see who left.
@@ -203,8 +199,16 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
       return;
     }
     mLastRelative = relative;
+    Remeasure(*inBody0, *inBody1, inInfo, *ioResult);
+  }
+
+  /// Measures the pair's contact afresh. Out of line, so that kept pairs do not pay for its stack frame.
+  [[gnu::noinline]] void Remeasure(const btCollisionObjectWrapper& inBody0,
+                                   const btCollisionObjectWrapper& inBody1, const btDispatcherInfo& inInfo,
+                                   btManifoldResult& ioResult) {
+    const btCollisionObjectWrapper& discWrap = DiscOf(inBody0, inBody1);
     DiscContact contact;
-    const ContactResult result = Measure(discWrap, otherWrap, contact);
+    const ContactResult result = Measure(discWrap, OtherOf(inBody0, inBody1), contact);
     mMeasured = result != ContactResult::TooDeep;
 
     // Most pairs of a pile only share bounds. Their manifold goes, so that Bullet's islands and solver never
@@ -215,10 +219,10 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
       return;
     }
     if (mManifold == nullptr) {
-      mManifold = m_dispatcher->getNewManifold(inBody0->getCollisionObject(), inBody1->getCollisionObject());
+      mManifold = m_dispatcher->getNewManifold(inBody0.getCollisionObject(), inBody1.getCollisionObject());
       mManifold->setContactBreakingThreshold(kContactReach);
     }
-    ioResult->setPersistentManifold(mManifold);
+    ioResult.setPersistentManifold(mManifold);
 
     // The patch is rebuilt every time; the solver's impulses move over from the old points nearby.
     const int oldCount = mShared ? 0 : mManifold->getNumContacts();
@@ -227,13 +231,23 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
       old[i] = CarriedPoint::Of(mManifold->getContactPoint(i));
     if (!mShared) mManifold->clearManifold();
     if (result == ContactResult::TooDeep)
-      FindPenetration(*inBody0, *inBody1, inInfo, *ioResult);
+      FindPenetration(inBody0, inBody1, inInfo, ioResult);
     else
-      AddPoints(contact, *ioResult);
+      AddPoints(contact, ioResult);
     CarryImpulses(old, oldCount);
     if (mManifold->getNumContacts() > 0)
       mLocalNormal = discWrap.getWorldTransform().getBasis().transpose() *
                      mManifold->getContactPoint(0).m_normalWorldOnB;
+  }
+
+  /// The pair's disc and the body it meets, in whichever order Bullet put them.
+  const btCollisionObjectWrapper& DiscOf(const btCollisionObjectWrapper& inBody0,
+                                         const btCollisionObjectWrapper& inBody1) const {
+    return mBoxFirst ? inBody1 : inBody0;
+  }
+  const btCollisionObjectWrapper& OtherOf(const btCollisionObjectWrapper& inBody0,
+                                          const btCollisionObjectWrapper& inBody1) const {
+    return mBoxFirst ? inBody0 : inBody1;
   }
 
   /// Brings the kept points of a pair that has not moved against itself up to date.
@@ -346,15 +360,20 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
 void DiscShape::getAabb(const btTransform& inPose, btVector3& outMin, btVector3& outMax) const {
   // A circle of radius r about axis n reaches r * sqrt(1 - n_i^2) along world axis i; the core's height adds
-  // h * |n_i| and the rounding its margin all round.
+  // h * |n_i| and the rounding its margin all round. The three axes at once, each summed in this order; a
+  // square root in lanes rounds as a single one does.
   const btVector3 core = getHalfExtentsWithoutMargin();
-  const btVector3 axis = inPose.getBasis().getColumn(1);
-  btVector3 reach;
-  for (int i = 0; i < 3; ++i)
-    reach[i] = core.x() * std::sqrt(std::max(btScalar(0), 1.0f - axis[i] * axis[i])) +
-               core.y() * std::abs(axis[i]) + getMargin();
-  outMin = inPose.getOrigin() - reach;
-  outMax = inPose.getOrigin() + reach;
+  const btMatrix3x3& basis = inPose.getBasis();
+  const __m128 axis = _mm_setr_ps(basis[0].y(), basis[1].y(), basis[2].y(), 0.0f);
+  // Not below zero, as std::max(0, x) has it: an axis a hair longer than unit gives 1 - n_i^2 just under it.
+  const __m128 across =
+      _mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(axis, axis)), _mm_setzero_ps()));
+  const __m128 along = _mm_andnot_ps(_mm_set1_ps(-0.0f), axis);
+  const __m128 reach = XyzLanes(
+      _mm_add_ps(_mm_add_ps(Scaled(across, core.x()), Scaled(along, core.y())), _mm_set1_ps(getMargin())));
+  const __m128 origin = LoadLanes(inPose.getOrigin());
+  outMin = Vector(_mm_sub_ps(origin, reach));
+  outMax = Vector(_mm_add_ps(origin, reach));
 }
 
 void RefreshContactPoints(btPersistentManifold& ioManifold, const btTransform& inA, const btTransform& inB) {
