@@ -860,7 +860,7 @@ struct ObjectFields : btCollisionObject {
 };
 
 /// The lines of the manifold's bodies and points that the schedule reads first.
-void ReadPartsAhead(const btPersistentManifold& inManifold) {
+[[gnu::always_inline]] inline void ReadPartsAhead(const btPersistentManifold& inManifold) {
   for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {
     ReadAhead(&(body->*ObjectFields::kAnisotropic));
     ReadAhead(&(body->*ObjectFields::kCompanion));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Read-ahead for the passes over Bullet's scattered pairs, manifolds and bodies: each pass asks for the lines
-// it will wait on a few entries before their turn.
+// it will wait on a few entries before their turn. Every helper that asks is inlined by force: GCC takes a
+// function that only prefetches for one without effect and drops the call.
 
 #include <cstdint>
 
@@ -13,13 +14,13 @@ constexpr std::intptr_t kCacheLine = 64;  ///< bytes
 
 /// Asks for the cache line inOffset bytes from inObject. A prefetch never faults, and the address is worked
 /// out as a number, so inObject may be null and the line may lie outside it.
-inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
+[[gnu::always_inline]] inline void ReadAhead(const void* inObject, std::intptr_t inOffset = 0) {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(inObject) + inOffset));
 }
 
 /// Reads ahead the line of a manifold with its bodies, point count and processing threshold: they are
 /// declared just before its companion ids.
-inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
+[[gnu::always_inline]] inline void ReadAheadManifold(const btPersistentManifold& inManifold) {
   ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
   ReadAhead(&inManifold.m_companionIdA);
 }
