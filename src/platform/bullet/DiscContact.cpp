@@ -78,6 +78,29 @@ btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   return inBox.pose(local);
 }
 
+/// std::clamp lane by lane: inLow where inValue is below it, else inHigh where inValue is above that.
+[[gnu::always_inline]] inline __m128 Clamped(__m128 inValue, __m128 inLow, __m128 inHigh) {
+  const __m128 below = _mm_cmplt_ps(inValue, inLow);
+  const __m128 above = _mm_andnot_ps(below, _mm_cmplt_ps(inHigh, inValue));
+  const __m128 kept = _mm_andnot_ps(_mm_or_ps(below, above), inValue);
+  return _mm_or_ps(_mm_or_ps(_mm_and_ps(below, inLow), _mm_and_ps(above, inHigh)), kept);
+}
+
+/// A box as the rim searches measure against it, in lanes: ClosestOnBox with the same operations.
+struct BoxLanes {
+  PoseLanes pose;
+  BasisLanes rows;
+  __m128 half;
+
+  explicit BoxLanes(const RoundBox& inBox)
+      : pose(inBox.pose), rows(inBox.pose.getBasis()), half(ToLanes(inBox.half)) {}
+
+  [[gnu::always_inline]] __m128 Closest(__m128 inPoint) const {
+    const __m128 local = rows.LeftTimes(_mm_sub_ps(inPoint, pose.origin));
+    return pose.Moved(Clamped(local, Negated(half), half));
+  }
+};
+
 /// Cosine and sine of inCount angles evenly round a turn, from 0.
 template <int inCount>
 const std::array<std::pair<btScalar, btScalar>, inCount>& Ring() {
@@ -692,7 +715,8 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
-  auto onBox = [&](__m128 inPoint) { return ToLanes(ClosestOnBox(inB, Vector(inPoint))); };
+  const BoxLanes box(inB);
+  auto onBox = [&](__m128 inPoint) { return box.Closest(inPoint); };
   NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
