@@ -441,6 +441,50 @@ btQuaternion RandomRotation(std::mt19937& ioDraw) {
   return q.normalized();
 }
 
+/// The gap between two rounded discs as the full search finds it, without the contact's limit; TooDeep's
+/// pairs count as touching.
+btScalar SearchedGap(const Disc& inA, const Disc& inB) {
+  btVector3 onA;
+  btVector3 onB;
+  if (!ClosestDiscDisc(inA, inB, onA, onB)) return -BT_LARGE_FLOAT;
+  return (onB - onA).length() - inA.margin - inB.margin;
+}
+
+// Pairs whose cores are shown beyond the contact's reach end before the rim searches; those a hair inside it
+// must still be searched. Each pose puts B along a random direction from A, where the full search gives the
+// row's gap, and the contact must agree with that search on which side of the reach the pair lies.
+TEST(DiscContact, PairsShownApartAreApartByTheFullSearch) {
+  struct GapCase {
+    const char* reason;
+    btScalar beyondReach;  ///< the gap less the contact's reach
+  };
+  const GapCase cases[] = {
+      {"inside the reach", -2e-3f}, {"a hair inside the reach", -2e-4f}, {"a hair beyond the reach", 2e-4f},
+      {"beyond the reach", 2e-3f},  {"far beyond the reach", 0.03f},
+  };
+  std::mt19937 draw(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    for (int i = 0; i < 60; ++i) {
+      SCOPED_TRACE(testing::Message() << "pose " << i);
+      const Disc a = Coin({0, 0, 0}, RandomRotation(draw));
+      const btQuaternion turn = RandomRotation(draw);
+      const btVector3 along = btVector3(unit(draw), unit(draw), unit(draw)).normalized();
+      btScalar near = 0.0f;
+      btScalar far = 3.0f;
+      for (int step = 0; step < 32; ++step) {
+        const btScalar middle = 0.5f * (near + far);
+        (SearchedGap(a, Coin(along * middle, turn)) < kReach + c.beyondReach ? near : far) = middle;
+      }
+      const Disc b = Coin(along * far, turn);
+      DiscContact contact;
+      const ContactResult result = Collide(a, b, contact);
+      EXPECT_EQ(result, SearchedGap(a, b) >= kReach ? ContactResult::Separate : ContactResult::Found);
+    }
+  }
+}
+
 // Poses of a pile nobody thought of: the closest pair must never be missed nor its side mistaken. Each pose
 // puts B along a random direction from A, at the distance that gives a drawn gap.
 TEST(DiscContactSlowTest, RandomPosesMatchTheSampledGap) {

@@ -78,6 +78,29 @@ btVector3 ClosestOnBox(const RoundBox& inBox, const btVector3& inPoint) {
   return inBox.pose(local);
 }
 
+/// std::clamp lane by lane: inLow where inValue is below it, else inHigh where inValue is above that.
+[[gnu::always_inline]] inline __m128 Clamped(__m128 inValue, __m128 inLow, __m128 inHigh) {
+  const __m128 below = _mm_cmplt_ps(inValue, inLow);
+  const __m128 above = _mm_andnot_ps(below, _mm_cmplt_ps(inHigh, inValue));
+  const __m128 kept = _mm_andnot_ps(_mm_or_ps(below, above), inValue);
+  return _mm_or_ps(_mm_or_ps(_mm_and_ps(below, inLow), _mm_and_ps(above, inHigh)), kept);
+}
+
+/// A box as the rim searches measure against it, in lanes: ClosestOnBox with the same operations.
+struct BoxLanes {
+  PoseLanes pose;
+  BasisLanes rows;
+  __m128 half;
+
+  explicit BoxLanes(const RoundBox& inBox)
+      : pose(inBox.pose), rows(inBox.pose.getBasis()), half(ToLanes(inBox.half)) {}
+
+  [[gnu::always_inline]] __m128 Closest(__m128 inPoint) const {
+    const __m128 local = rows.LeftTimes(_mm_sub_ps(inPoint, pose.origin));
+    return pose.Moved(Clamped(local, Negated(half), half));
+  }
+};
+
 /// Cosine and sine of inCount angles evenly round a turn, from 0.
 template <int inCount>
 const std::array<std::pair<btScalar, btScalar>, inCount>& Ring() {
@@ -212,6 +235,13 @@ btScalar AxisGap(const Disc& inA, const Disc& inB, __m128 inBetween, __m128 inAx
          ReachAcross(inB, Dot(inAxis, ToLanes(inB.normal)));
 }
 
+/// The gap between the cores' extents along a unit direction from the disc toward the other shape: no pair of
+/// their points is closer.
+template <class Other>
+btScalar GapAlong(const Disc& inDisc, const Other& inOther, const btVector3& inDirection) {
+  return -Reach(inOther, -inDirection) - Reach(inDisc, inDirection);
+}
+
 /// True when a pair of core points is the closest: the cores' extents along the line between the points leave
 /// the same gap, which no pair can beat.
 template <class Other>
@@ -219,8 +249,24 @@ bool Proven(const Disc& inDisc, const Other& inOther, const btVector3& inOnDisc,
   const btVector3 gap = inOnOther - inOnDisc;
   const btScalar length = gap.length();
   if (length < kTouching) return false;
-  const btVector3 direction = gap / length;
-  return -Reach(inOther, -direction) - Reach(inDisc, direction) > length - kProof;
+  return GapAlong(inDisc, inOther, gap / length) > length - kProof;
+}
+
+/// True when the cores of two discs are surely more than inBeyond apart, shown by the gap along the line from
+/// A's rim point facing B's centre to B's nearest point. Most pairs that come this far end farther apart than
+/// the contact reaches, and the bound spares them the rim searches; it must be short of the separation by
+/// more than its own float error, which reaches about 2e-4 (the root of 1 - cos² where the line is nearly
+/// along a normal).
+bool ShownBeyond(const Disc& inA, const Disc& inB, btScalar inBeyond) {
+  constexpr btScalar slack = 1e-3f;
+  const btVector3 toward = PlanePart(inB.centre - inA.centre, inA.normal);
+  const btScalar towardLength = toward.length();
+  if (towardLength < kTouching) return false;
+  const btVector3 facing = inA.centre + toward * (inA.radius / towardLength);
+  const btVector3 gap = ClosestOnDisc(inB, facing) - facing;
+  const btScalar length = gap.length();
+  if (length < kTouching) return false;
+  return GapAlong(inA, inB, gap / length) >= inBeyond + slack;
 }
 
 /// The rim point nearest the other shape within a quarter turn either side of the rim point facing it, by
@@ -627,33 +673,41 @@ void FacePatchOnBox(const Disc& inA, const RoundBox& inB, const btVector3& inOnB
   patch.Reduce(-inDirection, inMaxDistance, outContact);
 }
 
-}  // namespace
-
-bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
+/// The closest core points of two discs, as ClosestDiscDisc finds them; Separate instead where the rim
+/// searches would be needed but the cores are shown more than inBeyond apart.
+ContactResult ClosestCores(const Disc& inA, const Disc& inB, btScalar inBeyond, btVector3& outOnA,
+                           btVector3& outOnB) {
   btVector3 onA;
   btVector3 onB;
   if (FaceOfDisc(inA, inB, onA, onB)) {
     outOnA = onA;
     outOnB = onB;
-    return true;
+    return ContactResult::Found;
   }
   if (FaceOfDisc(inB, inA, onB, onA)) {
     outOnA = onA;
     outOnB = onB;
-    return true;
+    return ContactResult::Found;
   }
   // Side by side in one plane: the rims' nearest points lie on the line between the centres.
   if (std::abs(inA.normal.dot(inB.normal)) > 1.0f - 1e-5f) {
     const btVector3 offset = PlanePart(inB.centre - inA.centre, inA.normal);
     const btScalar apart = offset.length();
-    if (apart <= inA.radius + inB.radius) return false;
+    if (apart <= inA.radius + inB.radius) return ContactResult::TooDeep;
     const btVector3 along = offset / apart;
     outOnA = inA.centre + along * inA.radius;
     outOnB = ClosestOnDisc(inB, outOnA);
-    return true;
+    return ContactResult::Found;
   }
-  if (CoresCross(inA, inB)) return false;
-  return NearestRimPair(inA, inB, outOnA, outOnB);
+  if (CoresCross(inA, inB)) return ContactResult::TooDeep;
+  if (ShownBeyond(inA, inB, inBeyond)) return ContactResult::Separate;
+  return NearestRimPair(inA, inB, outOnA, outOnB) ? ContactResult::Found : ContactResult::TooDeep;
+}
+
+}  // namespace
+
+bool ClosestDiscDisc(const Disc& inA, const Disc& inB, btVector3& outOnA, btVector3& outOnB) {
+  return ClosestCores(inA, inB, BT_LARGE_FLOAT, outOnA, outOnB) == ContactResult::Found;
 }
 
 bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btVector3& outOnB) {
@@ -661,7 +715,8 @@ bool ClosestDiscBox(const Disc& inA, const RoundBox& inB, btVector3& outOnA, btV
   if (BoxEdgeThroughFace(inA, inB)) return false;
   btVector3 onA;
   btVector3 onB;
-  auto onBox = [&](__m128 inPoint) { return ToLanes(ClosestOnBox(inB, Vector(inPoint))); };
+  const BoxLanes box(inB);
+  auto onBox = [&](__m128 inPoint) { return box.Closest(inPoint); };
   NearFacingRimPoint(inA, ClosestOnBox(inB, inA.centre), onBox, onA, onB);
   if (Proven(inA, inB, onA, onB)) {
     outOnA = onA;
@@ -690,9 +745,11 @@ ContactResult CollideDiscs(const Disc& inA, const Disc& inB, btScalar inMaxDista
     return ContactResult::Separate;
   btVector3 onA;
   btVector3 onB;
-  if (!ClosestDiscDisc(inA, inB, onA, onB)) return ContactResult::TooDeep;
+  const btScalar margins = inA.margin + inB.margin;
+  const ContactResult closest = ClosestCores(inA, inB, inMaxDistance + margins, onA, onB);
+  if (closest != ContactResult::Found) return closest;
   btVector3 direction;
-  const btScalar distance = Separation(onA, onB, inA.margin + inB.margin, direction);
+  const btScalar distance = Separation(onA, onB, margins, direction);
   if (distance >= inMaxDistance) return ContactResult::Separate;
   if (std::abs(direction.dot(inA.normal)) < kFaceCos || std::abs(direction.dot(inB.normal)) < kFaceCos) {
     SinglePoint(onB, direction, inB.margin, distance, outContact);
