@@ -849,8 +849,8 @@ bool PlainPoint(const btManifoldPoint& inPoint) {
 /// How far ahead the schedule reads: each manifold's line with its bodies and point count first, then, once
 /// that has arrived, the lines its bodies and points are first read on. Their first touch was most of the
 /// schedule's time: the manifolds and bodies lie scattered.
-constexpr int kManifoldAhead = 8;
-constexpr int kPartsAhead = 4;
+constexpr int kScheduleManifoldsAhead = 8;
+constexpr int kSchedulePartsAhead = 4;
 
 /// Names the collision object's protected fields the schedule reads, for their addresses alone: a pointer to
 /// a member named through a class derived from its owner is the owner's member pointer.
@@ -900,8 +900,9 @@ bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
   };
   for (int m = 0; m < inManifoldCount; ++m) {
-    if (m + kManifoldAhead < inManifoldCount) ReadAheadManifold(*inManifolds[m + kManifoldAhead]);
-    if (m + kPartsAhead < inManifoldCount) ReadPartsAhead(*inManifolds[m + kPartsAhead]);
+    if (m + kScheduleManifoldsAhead < inManifoldCount)
+      ReadAheadManifold(*inManifolds[m + kScheduleManifoldsAhead]);
+    if (m + kSchedulePartsAhead < inManifoldCount) ReadPartsAhead(*inManifolds[m + kSchedulePartsAhead]);
     btPersistentManifold& manifold = *inManifolds[m];
     if (!PlainBodies(manifold)) return false;
     // Bullet's order of making solver bodies, so that theirs and these rows agree.
