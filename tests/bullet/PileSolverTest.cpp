@@ -124,6 +124,37 @@ const Case kCases[] = {
                  btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i),
                              btVector3(-3.0f + 0.9f * (i % 6), 0.35f, -1.5f + 0.9f * (i / 6))));
          }},
+    {.name = "pieces spinning fast",
+     .prepare =
+         [](Heap& ioHeap) {
+           // Far from the spin the heap gives them, where the gyroscopic impulse's Newton step matters.
+           for (int i = 0; i < kPieces; ++i)
+             ioHeap.pieces[i]->setAngularVelocity(
+                 btVector3(40.0f, -25.0f, 60.0f).rotate({0, 1, 0}, 0.7f * i));
+         }},
+    {.name = "gyroscopic impulse off, explicit or in world space on some pieces",
+     .prepare =
+         [](Heap& ioHeap) {
+           const int kFlags[] = {
+               0, BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT, BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD,
+               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY | BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT};
+           for (int i = 0; i < kPieces; ++i) {
+             if (i % 5 < 4) ioHeap.pieces[i]->setFlags(kFlags[i % 5]);
+             ioHeap.pieces[i]->setAngularVelocity({8.0f, 3.0f, -5.0f});
+           }
+         }},
+    {.name = "pieces that cannot turn about an axis, or at all",
+     .prepare =
+         [](Heap& ioHeap) {
+           // A zero inverse inertia: the gyroscopic step's axis with no inertia, and a singular Jacobian.
+           const btVector3 kInertias[] = {{0.0f, 0.02f, 0.03f}, {0.0f, 0.0f, 0.0f}, {0.01f, 0.0f, 0.0f}};
+           for (int i = 0; i < kPieces; i += 2) {
+             btRigidBody& piece = *ioHeap.pieces[i];
+             piece.setMassProps(1.0f, kInertias[(i / 2) % 3]);
+             piece.updateInertiaTensor();
+             piece.setAngularVelocity({6.0f, -4.0f, 9.0f});
+           }
+         }},
     {.name = "iterations ended early by the residual",
      .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f; }},
     {.name = "two friction directions (Bullet's)",

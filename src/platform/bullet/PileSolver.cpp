@@ -85,6 +85,8 @@ struct PileBatches {
   std::vector<PileBatch> frictions;
   std::vector<PilePoints> points;
   std::vector<PileSide> sides;  ///< per solver body
+  size_t sidesMade = 0;         ///< the sides written with the island's solver bodies
+  bool unitFactors = true;      ///< whether those bodies' factors are all 1
   std::vector<int> slots;       ///< each row's batch times 4 plus its lane, the rows in Bullet's order
   /// Each batch's change of impulse per lane in the pass under way, for a residual in row order.
   std::vector<Lanes> contactChanges;
@@ -831,6 +833,55 @@ void SetUpBatch(const Setting& inSetting, std::span<const PileSide> inSides, std
   SetUpFrictions(inSetting, sideA, sideB, point, arms, rows, points, ioPoints.point, outFrictions);
 }
 
+// The island's solver bodies as btSequentialImpulseConstraintSolver::convertBodies makes them, with
+// initSolverBody and btRigidBody's implicit gyroscopic impulse in body space inline: the same operations of
+// Bullet's vectors, matrices and quaternions in the same order, so every bit is Bullet's.
+
+/// initSolverBody for a rigid body: its pose, inverse mass, factors and velocities, the external force's
+/// and torque's impulses over the step, and no deltas yet.
+void InitSolverBody(btSolverBody& outBody, btRigidBody& inRigid, btScalar inTimeStep) {
+  outBody.m_deltaLinearVelocity.setValue(0.0f, 0.0f, 0.0f);
+  outBody.m_deltaAngularVelocity.setValue(0.0f, 0.0f, 0.0f);
+  outBody.m_pushVelocity.setValue(0.0f, 0.0f, 0.0f);
+  outBody.m_turnVelocity.setValue(0.0f, 0.0f, 0.0f);
+  outBody.m_worldTransform = inRigid.getWorldTransform();
+  const btScalar invMass = inRigid.getInvMass();
+  outBody.internalSetInvMass(btVector3(invMass, invMass, invMass) * inRigid.getLinearFactor());
+  outBody.m_originalBody = &inRigid;
+  outBody.m_angularFactor = inRigid.getAngularFactor();
+  outBody.m_linearFactor = inRigid.getLinearFactor();
+  outBody.m_linearVelocity = inRigid.getLinearVelocity();
+  outBody.m_angularVelocity = inRigid.getAngularVelocity();
+  outBody.m_externalForceImpulse = inRigid.getTotalForce() * invMass * inTimeStep;
+  outBody.m_externalTorqueImpulse =
+      inRigid.getTotalTorque() * inRigid.getInvInertiaTensorWorld() * inTimeStep;
+}
+
+/// btRigidBody::getLocalInertia: each axis's inertia from its inverse, zero where that is zero.
+btVector3 LocalInertia(const btRigidBody& inRigid) {
+  const auto axis = [](btScalar inInverse) { return inInverse != 0.0f ? 1.0f / inInverse : 0.0f; };
+  const btVector3& inverse = inRigid.getInvInertiaDiagLocal();
+  return {axis(inverse.x()), axis(inverse.y()), axis(inverse.z())};
+}
+
+/// btRigidBody::computeGyroscopicImpulseImplicit_Body: one Newton step on Euler's equation in body space,
+/// the spin's change back in world space.
+btVector3 GyroscopicImpulse(const btRigidBody& inRigid, btScalar inStep) {
+  const btVector3 inertia = LocalInertia(inRigid);
+  const btVector3& spin = inRigid.getAngularVelocity();
+  const btQuaternion turn = inRigid.getWorldTransform().getRotation();
+  const btVector3 local = quatRotate(turn.inverse(), spin);
+  const btMatrix3x3 tensor(inertia.x(), 0, 0, 0, inertia.y(), 0, 0, 0, inertia.z());
+  const btVector3 momentum = tensor * local;
+  const btVector3 residual = inStep * local.cross(momentum);
+  btMatrix3x3 spinCross;
+  local.getSkewSymmetricMatrix(&spinCross[0], &spinCross[1], &spinCross[2]);
+  btMatrix3x3 momentumCross;
+  momentum.getSkewSymmetricMatrix(&momentumCross[0], &momentumCross[1], &momentumCross[2]);
+  const btMatrix3x3 jacobian = tensor + (spinCross * tensor - momentumCross) * inStep;
+  return quatRotate(turn, local - jacobian.solve33(residual)) - spin;
+}
+
 /// Whether Bullet's set-up of a manifold between the two bodies does nothing the batched rows leave out.
 bool PlainBodies(const btPersistentManifold& inManifold) {
   constexpr int kAnisotropic =
@@ -934,7 +985,7 @@ bool PileSolver::GatherBodies() {
   mBodies.back() = PileBody{};
   std::vector<PileSide>& sides = mBatches->sides;
   if (sides.size() < bodies.size()) sides.resize(bodies.size());
-  bool unitFactors = true;
+  bool unitFactors = mBatches->unitFactors;
   for (size_t i = 0; i < bodies.size(); ++i) {
     const btSolverBody& body = bodies[i];
     PileBody& compact = mBodies[i];
@@ -942,10 +993,29 @@ bool PileSolver::GatherBodies() {
     Store(compact.angular, Load(body.m_deltaAngularVelocity));
     Store(compact.push, Load(body.m_pushVelocity));
     Store(compact.turn, Load(body.m_turnVelocity));
+    if (i < mBatches->sidesMade) continue;
     sides[i] = SideOf(body);
     if (!UnitFactors(body)) unitFactors = false;
   }
   return unitFactors;
+}
+
+int PileSolver::SolverBodyOf(btCollisionObject& ioBody, btScalar inTimeStep) {
+  if (ioBody.getCompanionId() >= 0) return ioBody.getCompanionId();
+  btRigidBody* rigid = btRigidBody::upcast(&ioBody);
+  // Kinematic bodies get a solver body of their own too, for their velocity.
+  if (rigid == nullptr || !(rigid->getInvMass() != 0.0f || rigid->isKinematicObject())) {
+    // Every field of a solver body is written on its set-up, so its slot need not be cleared first.
+    if (m_fixedBodyId < 0) {
+      m_fixedBodyId = m_tmpSolverBodyPool.size();
+      initSolverBody(&m_tmpSolverBodyPool.expandNonInitializing(), nullptr, inTimeStep);
+    }
+    return m_fixedBodyId;
+  }
+  const int id = m_tmpSolverBodyPool.size();
+  InitSolverBody(m_tmpSolverBodyPool.expandNonInitializing(), *rigid, inTimeStep);
+  ioBody.setCompanionId(id);
+  return id;
 }
 
 void PileSolver::SetUpRows(const btContactSolverInfo& inInfo) {
@@ -989,6 +1059,42 @@ void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstrai
                                const btContactSolverInfo& inInfo) {
   mJointCount = inConstraintCount;
   btSequentialImpulseConstraintSolver::convertJoints(inConstraints, inConstraintCount, inInfo);
+}
+
+void PileSolver::convertBodies(btCollisionObject** inBodies, int inBodyCount,
+                               const btContactSolverInfo& inInfo) {
+#if defined(__SSE2__)
+  for (int i = 0; i < inBodyCount; ++i)
+    inBodies[i]->setCompanionId(-1);
+  m_tmpSolverBodyPool.reserve(inBodyCount + 1);
+  m_tmpSolverBodyPool.resizeNoInitialize(0);
+  // The fixed body may come first among them.
+  std::vector<PileSide>& sides = mBatches->sides;
+  if (sides.size() < static_cast<size_t>(inBodyCount) + 1) sides.resize(static_cast<size_t>(inBodyCount) + 1);
+  bool unitFactors = true;
+  for (int i = 0; i < inBodyCount; ++i) {
+    const int id = SolverBodyOf(*inBodies[i], inInfo.m_timeStep);
+    btSolverBody& body = m_tmpSolverBodyPool[id];
+    const btRigidBody* rigid = btRigidBody::upcast(inBodies[i]);
+    if (rigid != nullptr && rigid->getInvMass() != 0.0f) {
+      const int flags = rigid->getFlags();
+      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) != 0)
+        body.m_externalTorqueImpulse -= rigid->computeGyroscopicForceExplicit(inInfo.m_maxGyroscopicForce) *
+                                        rigid->getInvInertiaTensorWorld() * inInfo.m_timeStep;
+      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) != 0)
+        body.m_externalTorqueImpulse += rigid->computeGyroscopicImpulseImplicit_World(inInfo.m_timeStep);
+      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0)
+        body.m_externalTorqueImpulse += GyroscopicImpulse(*rigid, inInfo.m_timeStep);
+    }
+    // While the body's lines are at hand: what the set-up reads of it.
+    sides[static_cast<size_t>(id)] = SideOf(body);
+    if (!UnitFactors(body)) unitFactors = false;
+  }
+  mBatches->sidesMade = static_cast<size_t>(m_tmpSolverBodyPool.size());
+  mBatches->unitFactors = unitFactors;
+#else
+  btSequentialImpulseConstraintSolver::convertBodies(inBodies, inBodyCount, inInfo);
+#endif
 }
 
 void PileSolver::convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,

@@ -26,6 +26,8 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   ~PileSolver() override;
 
  protected:
+  void convertBodies(btCollisionObject** inBodies, int inBodyCount,
+                     const btContactSolverInfo& inInfo) override;
   void convertJoints(btTypedConstraint** inConstraints, int inConstraintCount,
                      const btContactSolverInfo& inInfo) override;
   void convertContacts(btPersistentManifold** inManifolds, int inManifoldCount,
@@ -45,7 +47,10 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   /// whether every manifold and point is one the batches serve.
   bool ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
                     const btContactSolverInfo& inInfo);
-  /// The compact copies of the solver bodies and what the set-up reads of them; whether every factor is 1.
+  /// Bullet's getOrInitSolverBody for a body of the island, with initSolverBody inline.
+  int SolverBodyOf(btCollisionObject& ioBody, btScalar inTimeStep);
+  /// The compact copies of the solver bodies and what the set-up reads of those made since the island's;
+  /// whether every factor is 1.
   bool GatherBodies();
   /// The scheduled rows, four at a time, with the warm start's impulses on the compact bodies.
   void SetUpRows(const btContactSolverInfo& inInfo);
