@@ -349,16 +349,15 @@ template <Motion kMotion>
   Store(ioBody.*kMotion.angular, _mm_add_ps(Load(ioBody.*kMotion.angular), _mm_mul_ps(inAngular, impulse)));
 }
 
-/// Each lane's impulse on its body, lane by lane as Bullet's rows apply them; the lanes not in inSolved
-/// add theirs to ioStill instead, which leaves their bodies alone. Which lanes a friction or split impulse
-/// row solves follows the pile, so a choice of body rather than a branch per lane: the branch missed often.
+/// Each lane's impulse on its body, lane by lane as Bullet's rows apply them; the lanes not in inSolved are
+/// left alone.
 template <Motion kMotion>
-[[gnu::always_inline]] inline void ApplyLanes(PileBody* const (&ioBodies)[4], PileBody& ioStill,
-                                              const Lanes (&inLinear)[4], const Lanes (&inAngular)[4],
-                                              const Lanes& inImpulses, int inSolved) {
+[[gnu::always_inline]] inline void ApplyLanes(PileBody* const (&ioBodies)[4], const Lanes (&inLinear)[4],
+                                              const Lanes (&inAngular)[4], const Lanes& inImpulses,
+                                              int inSolved) {
   for (int lane = 0; lane < 4; ++lane) {
-    PileBody& body = (inSolved & (1 << lane)) != 0 ? *ioBodies[lane] : ioStill;
-    AddImpulse<kMotion>(body, Load(inLinear[lane]), Load(inAngular[lane]), inImpulses.lane[lane]);
+    if ((inSolved & (1 << lane)) == 0) continue;
+    AddImpulse<kMotion>(*ioBodies[lane], Load(inLinear[lane]), Load(inAngular[lane]), inImpulses.lane[lane]);
   }
 }
 
@@ -427,10 +426,9 @@ template <Pass kPass>
     // Adding a zero is not always nothing (-0 + +0 is +0): a skipped lane's bodies are not touched.
     Lanes impulses;
     Store(impulses, delta);
-    ApplyLanes<kMotion>(a, ioStill, inBatch.linearA, inBatch.angularA, impulses, solvedLanes);
-    ApplyLanes<kMotion>(b, ioStill, inBatch.linearB, inBatch.angularB, impulses, solvedLanes);
-    // What the lanes on the still body added to it (zeros, the skipped lanes' or a broken row's NaN) is
-    // never read.
+    ApplyLanes<kMotion>(a, inBatch.linearA, inBatch.angularA, impulses, solvedLanes);
+    ApplyLanes<kMotion>(b, inBatch.linearB, inBatch.angularB, impulses, solvedLanes);
+    // What the lanes on the still body added to it (zeros, or a broken row's NaN) is never read.
     Store(ioStill.*kMotion.linear, _mm_setzero_ps());
     Store(ioStill.*kMotion.angular, _mm_setzero_ps());
   }
