@@ -84,6 +84,14 @@ struct Heap {
   std::vector<btRigidBody*> pieces;
 };
 
+/// Every piece on the floor, a row of six apart from the next.
+void LayApart(Heap& ioHeap) {
+  for (int i = 0; i < kPieces; ++i)
+    ioHeap.pieces[i]->setWorldTransform(
+        btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i),
+                    btVector3(-3.0f + 0.9f * (i % 6), 0.35f, -1.5f + 0.9f * (i / 6))));
+}
+
 struct Case {
   const char* name;
   /// Changes the solver's settings or the pieces before the first step.
@@ -119,10 +127,7 @@ const Case kCases[] = {
          [](Heap& ioHeap) {
            // A lone piece's rows all share its body: one row to a batch, the other lanes empty.
            ioHeap.world.getSolverInfo().m_minimumSolverBatchSize = 1;
-           for (int i = 0; i < kPieces; ++i)
-             ioHeap.pieces[i]->setWorldTransform(
-                 btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f * i),
-                             btVector3(-3.0f + 0.9f * (i % 6), 0.35f, -1.5f + 0.9f * (i / 6))));
+           LayApart(ioHeap);
          }},
     {.name = "pieces spinning fast",
      .prepare =
@@ -154,6 +159,18 @@ const Case kCases[] = {
              piece.updateInertiaTensor();
              piece.setAngularVelocity({6.0f, -4.0f, 9.0f});
            }
+         }},
+    {.name = "boxes apart on a kinematic floor",
+     .prepare =
+         [](Heap& ioHeap) {
+           // The rows a kinematic body takes part in go to batches of their own, one after the other: under
+           // boxes, four points each, more batches than a word of the schedule's bits holds.
+           btCollisionObject& floor = *ioHeap.world.getCollisionObjectArray()[0];
+           floor.setCollisionFlags(floor.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+           floor.setActivationState(DISABLE_DEACTIVATION);
+           for (btRigidBody* piece : ioHeap.pieces)
+             piece->setCollisionShape(&ioHeap.boxShape);
+           LayApart(ioHeap);
          }},
     {.name = "iterations ended early by the residual",
      .prepare = [](Heap& ioHeap) { ioHeap.world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f; }},

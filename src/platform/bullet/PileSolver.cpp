@@ -4,6 +4,8 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -93,7 +95,9 @@ struct PileBatches {
   std::vector<Lanes> frictionChanges;
   std::vector<int> lastBatch;  ///< per body, the last batch holding one of its rows so far
   std::vector<int> filled;     ///< per batch, its lanes in use
-  std::vector<int> nextOpen;   ///< per batch, a batch at or after it that may have a free lane
+  /// A bit per batch, set once its four lanes are in use, and a clear one for the next batch to open.
+  std::vector<uint64_t> full;
+  static constexpr int kBatchesPerWord = 64;  ///< of full
 
   size_t Count() const { return filled.size(); }
   void Start(size_t inBodyCount);
@@ -116,19 +120,16 @@ namespace velmora::bullet {
 
 namespace {
 
-/// The first batch at or after inBatch with a free lane, or the number of batches where none has one.
-int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
-  const int count = static_cast<int>(ioNextOpen.size());
-  int open = inBatch;
-  while (open < count && ioNextOpen[open] != open)
-    open = ioNextOpen[open];
-  // Full batches stay full: the ones passed over can point straight at the open one.
-  for (int batch = inBatch; batch < open;) {
-    const int next = ioNextOpen[batch];
-    ioNextOpen[batch] = open;
-    batch = next;
-  }
-  return open;
+/// The first batch at or after inBatch with a free lane, or the number of batches where none has one. A
+/// walk batch by batch ends after a count that varies with the pile, and its branch missed often: the bits
+/// of a word's batches are tested at once.
+int OpenBatch(const std::vector<uint64_t>& inFull, int inBatch) {
+  constexpr int kPerWord = PileBatches::kBatchesPerWord;
+  size_t word = static_cast<size_t>(inBatch / kPerWord);
+  uint64_t open = ~inFull[word] & (~uint64_t{0} << (inBatch % kPerWord));
+  while (open == 0)
+    open = ~inFull[++word];
+  return static_cast<int>(word) * kPerWord + std::countr_zero(open);
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ int OpenBatch(std::vector<int>& ioNextOpen, int inBatch) {
 void PileBatches::Start(size_t inBodyCount) {
   lastBatch.assign(inBodyCount, -1);
   filled.clear();
-  nextOpen.clear();
+  full.assign(1, 0);
   slots.clear();
 }
 
@@ -149,15 +150,16 @@ void PileBatches::Add(btManifoldPoint& ioPoint, int inBodyA, int inBodyB, bool i
   int after = -1;
   if (inMovesA) after = lastBatch[inBodyA];
   if (inMovesB) after = std::max(after, lastBatch[inBodyB]);
-  const int batch = OpenBatch(nextOpen, after + 1);
+  const int batch = OpenBatch(full, after + 1);
   if (batch == static_cast<int>(Count())) {
     filled.push_back(0);
-    nextOpen.push_back(batch);
+    if (Count() % kBatchesPerWord == 0) full.push_back(0);
     if (points.size() < Count()) points.emplace_back();
   }
   // Lanes fill in turn: those past a batch's count hold no row, whatever an earlier solve left in them.
   const int lane = filled[batch]++;
-  if (filled[batch] == 4) nextOpen[batch] = batch + 1;
+  full[static_cast<size_t>(batch / kBatchesPerWord)] |= uint64_t{filled[batch] == 4}
+                                                        << (batch % kBatchesPerWord);
   if (inMovesA) lastBatch[inBodyA] = batch;
   if (inMovesB) lastBatch[inBodyB] = batch;
   PilePoints& rows = points[batch];
