@@ -89,6 +89,7 @@ struct PileBatches {
   std::vector<PileSide> sides;  ///< per solver body
   size_t sidesMade = 0;         ///< the sides written with the island's solver bodies
   bool unitFactors = true;      ///< whether those bodies' factors are all 1
+  std::vector<int> turning;     ///< the solver bodies whose gyroscopic impulse is Bullet's implicit one
   std::vector<int> slots;       ///< each row's batch times 4 plus its lane, the rows in Bullet's order
   /// Each batch's change of impulse per lane in the pass under way, for a residual in row order.
   std::vector<Lanes> contactChanges;
@@ -859,29 +860,160 @@ void InitSolverBody(btSolverBody& outBody, btRigidBody& inRigid, btScalar inTime
       inRigid.getTotalTorque() * inRigid.getInvInertiaTensorWorld() * inTimeStep;
 }
 
-/// btRigidBody::getLocalInertia: each axis's inertia from its inverse, zero where that is zero.
-btVector3 LocalInertia(const btRigidBody& inRigid) {
-  const auto axis = [](btScalar inInverse) { return inInverse != 0.0f ? 1.0f / inInverse : 0.0f; };
-  const btVector3& inverse = inRigid.getInvInertiaDiagLocal();
-  return {axis(inverse.x()), axis(inverse.y()), axis(inverse.z())};
+// btRigidBody::computeGyroscopicImpulseImplicit_Body for four bodies at once, one per lane: one Newton step
+// on Euler's equation in body space, the spin's change back in world space. Each operation is that of
+// Bullet's btVector3, btMatrix3x3 and btQuaternion, zero terms included, in their order.
+
+/// Four quaternions, x, y, z and w across them.
+struct TurnAcross {
+  __m128 x;
+  __m128 y;
+  __m128 z;
+  __m128 w;
+};
+
+/// btQuaternion times btVector3.
+[[gnu::always_inline]] inline TurnAcross TimesVector(const TurnAcross& inTurn, const Across& inVector) {
+  const TurnAcross& q = inTurn;
+  const Across& v = inVector;
+  return {_mm_sub_ps(_mm_add_ps(_mm_mul_ps(q.w, v.x), _mm_mul_ps(q.y, v.z)), _mm_mul_ps(q.z, v.y)),
+          _mm_sub_ps(_mm_add_ps(_mm_mul_ps(q.w, v.y), _mm_mul_ps(q.z, v.x)), _mm_mul_ps(q.x, v.z)),
+          _mm_sub_ps(_mm_add_ps(_mm_mul_ps(q.w, v.z), _mm_mul_ps(q.x, v.y)), _mm_mul_ps(q.y, v.x)),
+          _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(Negative(q.x), v.x), _mm_mul_ps(q.y, v.y)), _mm_mul_ps(q.z, v.z))};
 }
 
-/// btRigidBody::computeGyroscopicImpulseImplicit_Body: one Newton step on Euler's equation in body space,
-/// the spin's change back in world space.
-btVector3 GyroscopicImpulse(const btRigidBody& inRigid, btScalar inStep) {
-  const btVector3 inertia = LocalInertia(inRigid);
-  const btVector3& spin = inRigid.getAngularVelocity();
-  const btQuaternion turn = inRigid.getWorldTransform().getRotation();
-  const btVector3 local = quatRotate(turn.inverse(), spin);
-  const btMatrix3x3 tensor(inertia.x(), 0, 0, 0, inertia.y(), 0, 0, 0, inertia.z());
-  const btVector3 momentum = tensor * local;
-  const btVector3 residual = inStep * local.cross(momentum);
-  btMatrix3x3 spinCross;
-  local.getSkewSymmetricMatrix(&spinCross[0], &spinCross[1], &spinCross[2]);
-  btMatrix3x3 momentumCross;
-  momentum.getSkewSymmetricMatrix(&momentumCross[0], &momentumCross[1], &momentumCross[2]);
-  const btMatrix3x3 jacobian = tensor + (spinCross * tensor - momentumCross) * inStep;
-  return quatRotate(turn, local - jacobian.solve33(residual)) - spin;
+/// btQuaternion's operator*=: inFirst times inSecond.
+[[gnu::always_inline]] inline TurnAcross TimesTurn(const TurnAcross& inFirst, const TurnAcross& inSecond) {
+  const TurnAcross& p = inFirst;
+  const TurnAcross& q = inSecond;
+  const auto part = [](__m128 inA, __m128 inB, __m128 inC, __m128 inD, __m128 inE, __m128 inF, __m128 inG,
+                       __m128 inH) {
+    return _mm_sub_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(inA, inB), _mm_mul_ps(inC, inD)), _mm_mul_ps(inE, inF)),
+        _mm_mul_ps(inG, inH));
+  };
+  return {part(p.w, q.x, p.x, q.w, p.y, q.z, p.z, q.y), part(p.w, q.y, p.y, q.w, p.z, q.x, p.x, q.z),
+          part(p.w, q.z, p.z, q.w, p.x, q.y, p.y, q.x),
+          _mm_sub_ps(_mm_sub_ps(_mm_sub_ps(_mm_mul_ps(p.w, q.w), _mm_mul_ps(p.x, q.x)), _mm_mul_ps(p.y, q.y)),
+                     _mm_mul_ps(p.z, q.z))};
+}
+
+[[gnu::always_inline]] inline TurnAcross Inverse(const TurnAcross& inTurn) {
+  return {Negative(inTurn.x), Negative(inTurn.y), Negative(inTurn.z), inTurn.w};
+}
+
+/// quatRotate.
+[[gnu::always_inline]] inline Across Rotate(const TurnAcross& inTurn, const Across& inVector) {
+  const TurnAcross turned = TimesTurn(TimesVector(inTurn, inVector), Inverse(inTurn));
+  return {turned.x, turned.y, turned.z};
+}
+
+/// btMatrix3x3::getRotation where the trace is positive; the other lanes are Bullet's own.
+TurnAcross RotationOf(const Matrix& inBasis, const btRigidBody* const (&inRigids)[4]) {
+  const Across* m = inBasis.rows;
+  const __m128 trace = _mm_add_ps(_mm_add_ps(m[0].x, m[1].y), m[2].z);
+  const __m128 half = _mm_set1_ps(0.5f);
+  __m128 s = _mm_sqrt_ps(_mm_add_ps(trace, _mm_set1_ps(1.0f)));
+  const __m128 w = _mm_mul_ps(s, half);
+  s = _mm_div_ps(half, s);
+  TurnAcross turn{_mm_mul_ps(_mm_sub_ps(m[2].y, m[1].z), s), _mm_mul_ps(_mm_sub_ps(m[0].z, m[2].x), s),
+                  _mm_mul_ps(_mm_sub_ps(m[1].x, m[0].y), s), w};
+  const int other = _mm_movemask_ps(_mm_cmpngt_ps(trace, _mm_setzero_ps()));
+  if (other == 0) return turn;
+  Lanes parts[4];
+  Store(parts[0], turn.x);
+  Store(parts[1], turn.y);
+  Store(parts[2], turn.z);
+  Store(parts[3], turn.w);
+  for (int lane = 0; lane < 4; ++lane) {
+    if ((other & (1 << lane)) == 0) continue;
+    const btQuaternion rotation = inRigids[lane]->getWorldTransform().getRotation();
+    for (int part = 0; part < 4; ++part)
+      parts[part].lane[lane] = rotation[part];
+  }
+  return {Load(parts[0]), Load(parts[1]), Load(parts[2]), Load(parts[3])};
+}
+
+/// btVector3::getSkewSymmetricMatrix: the matrix that crosses inVector with what it multiplies.
+[[gnu::always_inline]] inline Matrix Skew(const Across& inVector) {
+  const __m128 zero = _mm_setzero_ps();
+  return {{{zero, Negative(inVector.z), inVector.y},
+           {inVector.z, zero, Negative(inVector.x)},
+           {Negative(inVector.y), inVector.x, zero}}};
+}
+
+/// btMatrix3x3's product: each element the second's column dotted with the first's row, as tdotx.
+[[gnu::always_inline]] inline Matrix Times(const Matrix& inFirst, const Matrix& inSecond) {
+  const Across* b = inSecond.rows;
+  Matrix product;
+  for (int row = 0; row < 3; ++row) {
+    const Across& a = inFirst.rows[row];
+    const auto element = [&](__m128 inB0, __m128 inB1, __m128 inB2) {
+      return _mm_add_ps(_mm_add_ps(_mm_mul_ps(inB0, a.x), _mm_mul_ps(inB1, a.y)), _mm_mul_ps(inB2, a.z));
+    };
+    product.rows[row] = {element(b[0].x, b[1].x, b[2].x), element(b[0].y, b[1].y, b[2].y),
+                         element(b[0].z, b[1].z, b[2].z)};
+  }
+  return product;
+}
+
+/// inBase + (inFirst - inSecond) * inStep, element by element: the Newton step's Jacobian.
+[[gnu::always_inline]] inline Matrix Jacobian(const Matrix& inBase, const Matrix& inFirst,
+                                              const Matrix& inSecond, __m128 inStep) {
+  Matrix jacobian;
+  for (int row = 0; row < 3; ++row)
+    jacobian.rows[row] = Plus(inBase.rows[row], Times(Minus(inFirst.rows[row], inSecond.rows[row]), inStep));
+  return jacobian;
+}
+
+/// btMatrix3x3::solve33: Cramer's rule by the columns, with the determinant left as it is where it is
+/// too small to invert.
+[[gnu::always_inline]] inline Across Solve(const Matrix& inMatrix, const Across& inRight) {
+  const Across* m = inMatrix.rows;
+  const Across first{m[0].x, m[1].x, m[2].x};
+  const Across second{m[0].y, m[1].y, m[2].y};
+  const Across third{m[0].z, m[1].z, m[2].z};
+  __m128 det = Dot(first, Cross(second, third));
+  const __m128 invertible = _mm_cmpgt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), det), _mm_set1_ps(SIMD_EPSILON));
+  det = Blend(invertible, _mm_div_ps(_mm_set1_ps(1.0f), det), det);
+  return {_mm_mul_ps(det, Dot(inRight, Cross(second, third))),
+          _mm_mul_ps(det, Dot(first, Cross(inRight, third))),
+          _mm_mul_ps(det, Dot(first, Cross(second, inRight)))};
+}
+
+/// The gyroscopic impulses of four rigid bodies, added to their solver bodies' external torque impulses.
+void AddFourGyroscopicImpulses(const btRigidBody* const (&inRigids)[4], btVector3* const (&ioTorques)[4],
+                               btScalar inStep) {
+  const auto across = [&](const btVector3& (btRigidBody::*inRead)() const) {
+    return Transpose(Load((inRigids[0]->*inRead)()), Load((inRigids[1]->*inRead)()),
+                     Load((inRigids[2]->*inRead)()), Load((inRigids[3]->*inRead)()));
+  };
+  const Across inverse = across(&btRigidBody::getInvInertiaDiagLocal);
+  const auto axis = [](__m128 inInverse) {
+    // btRigidBody::getLocalInertia: zero where the inverse is zero.
+    return _mm_and_ps(_mm_cmpneq_ps(inInverse, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), inInverse));
+  };
+  const __m128 zero = _mm_setzero_ps();
+  const Matrix tensor{
+      {{axis(inverse.x), zero, zero}, {zero, axis(inverse.y), zero}, {zero, zero, axis(inverse.z)}}};
+  const Across spin = across(&btRigidBody::getAngularVelocity);
+  Matrix basis;
+  for (int row = 0; row < 3; ++row)
+    basis.rows[row] = Transpose(Load(inRigids[0]->getWorldTransform().getBasis()[row]),
+                                Load(inRigids[1]->getWorldTransform().getBasis()[row]),
+                                Load(inRigids[2]->getWorldTransform().getBasis()[row]),
+                                Load(inRigids[3]->getWorldTransform().getBasis()[row]));
+  const TurnAcross turn = RotationOf(basis, inRigids);
+  const Across local = Rotate(Inverse(turn), spin);
+  const Across momentum = Times(tensor, local);
+  const __m128 step = _mm_set1_ps(inStep);
+  const Across residual = Times(Cross(local, momentum), step);
+  const Matrix jacobian = Jacobian(tensor, Times(Skew(local), tensor), Skew(momentum), step);
+  const Across change = Minus(Rotate(turn, Minus(local, Solve(jacobian, residual))), spin);
+  Lanes impulses[4];
+  Scatter(change, impulses);
+  for (int lane = 0; lane < 4; ++lane)
+    *ioTorques[lane] += btVector3(impulses[lane].lane[0], impulses[lane].lane[1], impulses[lane].lane[2]);
 }
 
 /// Whether Bullet's set-up of a manifold between the two bodies does nothing the batched rows leave out.
@@ -1063,6 +1195,22 @@ void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstrai
   btSequentialImpulseConstraintSolver::convertJoints(inConstraints, inConstraintCount, inInfo);
 }
 
+void PileSolver::AddGyroscopicImpulses(std::span<const int> inBodies, btScalar inStep) {
+  // A group of fewer than four fills its lanes with its first body, and their impulses go to a spare.
+  btVector3 spare(0.0f, 0.0f, 0.0f);
+  for (size_t first = 0; first < inBodies.size(); first += 4) {
+    const btRigidBody* rigids[4];
+    btVector3* torques[4];
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const bool used = first + lane < inBodies.size();
+      btSolverBody& body = m_tmpSolverBodyPool[inBodies[used ? first + lane : first]];
+      rigids[lane] = body.m_originalBody;
+      torques[lane] = used ? &body.m_externalTorqueImpulse : &spare;
+    }
+    AddFourGyroscopicImpulses(rigids, torques, inStep);
+  }
+}
+
 void PileSolver::convertBodies(btCollisionObject** inBodies, int inBodyCount,
                                const btContactSolverInfo& inInfo) {
 #if defined(__SSE2__)
@@ -1073,23 +1221,28 @@ void PileSolver::convertBodies(btCollisionObject** inBodies, int inBodyCount,
   // The fixed body may come first among them.
   std::vector<PileSide>& sides = mBatches->sides;
   if (sides.size() < static_cast<size_t>(inBodyCount) + 1) sides.resize(static_cast<size_t>(inBodyCount) + 1);
-  bool unitFactors = true;
+  std::vector<int>& turning = mBatches->turning;
+  turning.clear();
   for (int i = 0; i < inBodyCount; ++i) {
     const int id = SolverBodyOf(*inBodies[i], inInfo.m_timeStep);
     btSolverBody& body = m_tmpSolverBodyPool[id];
     const btRigidBody* rigid = btRigidBody::upcast(inBodies[i]);
-    if (rigid != nullptr && rigid->getInvMass() != 0.0f) {
-      const int flags = rigid->getFlags();
-      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) != 0)
-        body.m_externalTorqueImpulse -= rigid->computeGyroscopicForceExplicit(inInfo.m_maxGyroscopicForce) *
-                                        rigid->getInvInertiaTensorWorld() * inInfo.m_timeStep;
-      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) != 0)
-        body.m_externalTorqueImpulse += rigid->computeGyroscopicImpulseImplicit_World(inInfo.m_timeStep);
-      if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0)
-        body.m_externalTorqueImpulse += GyroscopicImpulse(*rigid, inInfo.m_timeStep);
-    }
-    // While the body's lines are at hand: what the set-up reads of it.
-    sides[static_cast<size_t>(id)] = SideOf(body);
+    if (rigid == nullptr || rigid->getInvMass() == 0.0f) continue;
+    const int flags = rigid->getFlags();
+    if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) != 0)
+      body.m_externalTorqueImpulse -= rigid->computeGyroscopicForceExplicit(inInfo.m_maxGyroscopicForce) *
+                                      rigid->getInvInertiaTensorWorld() * inInfo.m_timeStep;
+    if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) != 0)
+      body.m_externalTorqueImpulse += rigid->computeGyroscopicImpulseImplicit_World(inInfo.m_timeStep);
+    // Each body's impulses still add up in Bullet's order: this one is the last.
+    if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0) turning.push_back(id);
+  }
+  AddGyroscopicImpulses(turning, inInfo.m_timeStep);
+  // While the bodies' lines are at hand: what the set-up reads of them.
+  bool unitFactors = true;
+  for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) {
+    const btSolverBody& body = m_tmpSolverBodyPool[i];
+    sides[static_cast<size_t>(i)] = SideOf(body);
     if (!UnitFactors(body)) unitFactors = false;
   }
   mBatches->sidesMade = static_cast<size_t>(m_tmpSolverBodyPool.size());

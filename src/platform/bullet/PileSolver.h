@@ -3,6 +3,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velmora::bullet {
@@ -47,6 +48,8 @@ class PileSolver final : public btSequentialImpulseConstraintSolver {
   /// whether every manifold and point is one the batches serve.
   bool ScheduleRows(btPersistentManifold** inManifolds, int inManifoldCount,
                     const btContactSolverInfo& inInfo);
+  /// Bullet's implicit gyroscopic impulses in body space, four bodies at a time.
+  void AddGyroscopicImpulses(std::span<const int> inBodies, btScalar inStep);
   /// Bullet's getOrInitSolverBody for a body of the island, with initSolverBody inline.
   int SolverBodyOf(btCollisionObject& ioBody, btScalar inTimeStep);
   /// The compact copies of the solver bodies and what the set-up reads of those made since the island's;
