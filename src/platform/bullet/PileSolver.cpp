@@ -1152,6 +1152,22 @@ int PileSolver::SolverBodyOf(btCollisionObject& ioBody, btScalar inTimeStep) {
   return id;
 }
 
+void PileSolver::AddGyroscopicImpulses(std::span<const int> inBodies, btScalar inStep) {
+  // A group of fewer than four fills its lanes with its first body, and their impulses go to a spare.
+  btVector3 spare(0.0f, 0.0f, 0.0f);
+  for (size_t first = 0; first < inBodies.size(); first += 4) {
+    const btRigidBody* rigids[4];
+    btVector3* torques[4];
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const bool used = first + lane < inBodies.size();
+      btSolverBody& body = m_tmpSolverBodyPool[inBodies[used ? first + lane : first]];
+      rigids[lane] = body.m_originalBody;
+      torques[lane] = used ? &body.m_externalTorqueImpulse : &spare;
+    }
+    AddFourGyroscopicImpulses(rigids, torques, inStep);
+  }
+}
+
 void PileSolver::SetUpRows(const btContactSolverInfo& inInfo) {
   const Setting setting = SettingOf(inInfo);
   PileBatches& batches = *mBatches;
@@ -1195,22 +1211,6 @@ void PileSolver::convertJoints(btTypedConstraint** inConstraints, int inConstrai
   btSequentialImpulseConstraintSolver::convertJoints(inConstraints, inConstraintCount, inInfo);
 }
 
-void PileSolver::AddGyroscopicImpulses(std::span<const int> inBodies, btScalar inStep) {
-  // A group of fewer than four fills its lanes with its first body, and their impulses go to a spare.
-  btVector3 spare(0.0f, 0.0f, 0.0f);
-  for (size_t first = 0; first < inBodies.size(); first += 4) {
-    const btRigidBody* rigids[4];
-    btVector3* torques[4];
-    for (size_t lane = 0; lane < 4; ++lane) {
-      const bool used = first + lane < inBodies.size();
-      btSolverBody& body = m_tmpSolverBodyPool[inBodies[used ? first + lane : first]];
-      rigids[lane] = body.m_originalBody;
-      torques[lane] = used ? &body.m_externalTorqueImpulse : &spare;
-    }
-    AddFourGyroscopicImpulses(rigids, torques, inStep);
-  }
-}
-
 void PileSolver::convertBodies(btCollisionObject** inBodies, int inBodyCount,
                                const btContactSolverInfo& inInfo) {
 #if defined(__SSE2__)
@@ -1218,7 +1218,7 @@ void PileSolver::convertBodies(btCollisionObject** inBodies, int inBodyCount,
     inBodies[i]->setCompanionId(-1);
   m_tmpSolverBodyPool.reserve(inBodyCount + 1);
   m_tmpSolverBodyPool.resizeNoInitialize(0);
-  // The fixed body may come first among them.
+  // A side for each of the island's bodies and for the fixed body, which its static bodies share.
   std::vector<PileSide>& sides = mBatches->sides;
   if (sides.size() < static_cast<size_t>(inBodyCount) + 1) sides.resize(static_cast<size_t>(inBodyCount) + 1);
   std::vector<int>& turning = mBatches->turning;

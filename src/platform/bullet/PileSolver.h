@@ -17,10 +17,12 @@ struct PileBody;
 /// instructions. The rows are scheduled first, from their points' bodies alone, into batches of four that
 /// share no moving body and keep every moving body's rows in turn, which is all their result depends on;
 /// then they are set up four at a time straight into those batches, which the split impulse's pass and the
-/// iterations solve four at a time. The solver bodies' velocities are copied in for the set-up's warm start
-/// and the passes and handed back before Bullet's finish reads them. A solve with anything but plain
-/// contacts (joints, rolling or anisotropic friction, a contact's own stiffness, linear or angular factors
-/// other than 1, a shuffled or interleaved order, two friction directions) is left to Bullet whole.
+/// iterations solve four at a time. The island's solver bodies are made as Bullet makes them, with the
+/// implicit gyroscopic step of four bodies at a time. The solver bodies' velocities are copied in for the
+/// set-up's warm start and the passes and handed back before Bullet's finish reads them. A solve with
+/// anything but plain contacts (joints, rolling or anisotropic friction, a contact's own stiffness, linear or
+/// angular factors other than 1, a shuffled or interleaved order, two friction directions) is left to Bullet
+/// whole.
 class PileSolver final : public btSequentialImpulseConstraintSolver {
  public:
   PileSolver();
