@@ -1078,11 +1078,14 @@ bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
                               const btContactSolverInfo& inInfo) {
   PileBatches& batches = *mBatches;
   batches.Start(static_cast<size_t>(m_tmpSolverBodyPool.size()));
-  // Bullet's getOrInitSolverBody returns at its first test for a body whose solver body exists, as most
-  // bodies' does; that test without the call.
+  // Most bodies' solver body exists, made with the island: Bullet's first test, without the call. Only a
+  // solver body made here can lie past the room the start made.
   auto solverBody = [&](const btCollisionObject* inBody) {
     const int id = inBody->getCompanionId();
-    return id >= 0 ? id : getOrInitSolverBody(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
+    if (id >= 0) return id;
+    const int made = SolverBodyOf(*const_cast<btCollisionObject*>(inBody), inInfo.m_timeStep);
+    batches.Reach(made);
+    return made;
   };
   for (int m = 0; m < inManifoldCount; ++m) {
     if (m + kScheduleManifoldsAhead < inManifoldCount)
@@ -1100,7 +1103,6 @@ bool PileSolver::ScheduleRows(btPersistentManifold** inManifolds, int inManifold
     // Kinematic bodies count as moving: Bullet's rows write them (zeros).
     const bool movesA = bodyA.m_originalBody != nullptr;
     const bool movesB = bodyB.m_originalBody != nullptr;
-    batches.Reach(std::max(a, b));
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       btManifoldPoint& point = manifold.getContactPoint(p);
       if (!(point.getDistance() <= manifold.getContactProcessingThreshold())) continue;
