@@ -57,6 +57,46 @@ void PileIslands::Scramble(std::span<Keyed> ioItems, int inLow, int inHigh) {
   if (i < inHigh) Scramble(ioItems, i, inHigh);
 }
 
+void PileIslands::Find(btDiscreteDynamicsWorld& ioWorld) {
+  btCollisionObjectArray& objects = ioWorld.getCollisionObjectArray();
+  mMovables.clear();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject& body = *objects[i];
+    body.setHitFraction(1.0f);
+    const auto id = static_cast<size_t>(body.getBroadphaseHandle()->m_uniqueId);
+    if (id >= mMerging.size()) mMerging.resize(id + 1, -1);
+    if (body.isStaticOrKinematicObject()) {
+      body.setIslandTag(-1);
+      body.setCompanionId(-2);
+      mMerging[id] = -1;
+      continue;
+    }
+    // Bullet tags the body with its element for the unions; here only the unions read it, from mMerging,
+    // and the tag is written once, with the island.
+    const int element = static_cast<int>(mMovables.size());
+    body.setCompanionId(-1);
+    mMerging[id] = body.mergesSimulationIslands() ? element : -1;
+    mMovables.push_back({&body, i});
+  }
+  btUnionFind& unions = ioWorld.getSimulationIslandManager()->getUnionFind();
+  unions.reset(static_cast<int>(mMovables.size()));
+  // The same unions in the same order as Bullet's, so the same root for every island.
+  btOverlappingPairCache& cache = *ioWorld.getPairCache();
+  const int pairCount = cache.getNumOverlappingPairs();
+  const std::span<const btBroadphasePair> pairs(pairCount > 0 ? cache.getOverlappingPairArrayPtr() : nullptr,
+                                                static_cast<size_t>(pairCount));
+  for (const btBroadphasePair& pair : pairs) {
+    const int a = mMerging[static_cast<size_t>(pair.m_pProxy0->m_uniqueId)];
+    const int b = mMerging[static_cast<size_t>(pair.m_pProxy1->m_uniqueId)];
+    if (a >= 0 && b >= 0) unions.unite(a, b);
+  }
+  for (size_t e = 0; e < mMovables.size(); ++e) {
+    const int element = static_cast<int>(e);
+    mMovables[e].body->setIslandTag(unions.find(element));
+    unions.getElement(element).m_sz = mMovables[e].index;
+  }
+}
+
 void PileIslands::Solve(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {
   VELMORA_ASSERT(ioWorld.getNumConstraints() == 0 &&
                      ioWorld.getSimulationIslandManager()->getSplitIslands() &&
