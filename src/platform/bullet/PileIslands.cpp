@@ -5,10 +5,27 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "platform/Assert.h"
+#include "platform/bullet/BulletWorld.h"
 
 namespace velmora::bullet {
 
 namespace {
+
+/// Where Bullet 3.24 keeps the fields of a body that the pass over the manifolds reads: its flags and island
+/// (bytes 224 to 231 of the object) and its activation state (240 to 243). They are private, so the offsets
+/// are written out; were they wrong, only the read-ahead would miss.
+constexpr std::intptr_t kFlagsOffset = 224;
+constexpr std::intptr_t kActivationOffset = 240;
+/// How far ahead that pass reads the bodies: their addresses come from the manifold's line, asked for
+/// kManifoldsAhead manifolds ahead, and must have arrived.
+constexpr size_t kBodiesAhead = kManifoldsAhead / 2;
+
+[[gnu::always_inline]] inline void ReadAheadBodies(const btPersistentManifold& inManifold) {
+  for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {
+    ReadAhead(body, kFlagsOffset);
+    ReadAhead(body, kActivationOffset);
+  }
+}
 
 /// A manifold belongs to the island of its first body, or of its second if the first is held.
 int IslandOf(const btPersistentManifold& inManifold) {
@@ -143,9 +160,15 @@ void PileIslands::Build(btDiscreteDynamicsWorld& ioWorld) {
 
   btDispatcher& dispatcher = *ioWorld.getDispatcher();
   mManifolds.clear();
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+  const int count = dispatcher.getNumManifolds();
+  const std::span<btPersistentManifold* const> manifolds(
+      count > 0 ? dispatcher.getInternalManifoldPointer() : nullptr, static_cast<size_t>(count));
+  for (size_t m = 0; m < manifolds.size(); ++m) {
+    // Most manifolds are of two frozen pieces, passed over after reading their bodies' states: the wait is
+    // for the manifold's line and then for its bodies' lines, each asked for ahead.
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
+    if (m + kBodiesAhead < manifolds.size()) ReadAheadBodies(*manifolds[m + kBodiesAhead]);
+    btPersistentManifold* manifold = manifolds[m];
     const btCollisionObject& a = *manifold->getBody0();
     const btCollisionObject& b = *manifold->getBody1();
     const bool aSleeps = a.getActivationState() == ISLAND_SLEEPING;
