@@ -102,11 +102,17 @@ void PileIslands::Find(btDiscreteDynamicsWorld& ioWorld) {
   const int pairCount = cache.getNumOverlappingPairs();
   const std::span<const btBroadphasePair> pairs(pairCount > 0 ? cache.getOverlappingPairArrayPtr() : nullptr,
                                                 static_cast<size_t>(pairCount));
+  // Whether a pair merges is a coin toss in a pile: the pairs that do are listed without a branch first.
+  mUnions.resize(pairs.size());
+  size_t merging = 0;
   for (const btBroadphasePair& pair : pairs) {
     const int a = mMerging[static_cast<size_t>(pair.m_pProxy0->m_uniqueId)];
     const int b = mMerging[static_cast<size_t>(pair.m_pProxy1->m_uniqueId)];
-    if (a >= 0 && b >= 0) unions.unite(a, b);
+    mUnions[merging] = {a, b};
+    merging += (a | b) >= 0 ? 1 : 0;
   }
+  for (size_t u = 0; u < merging; ++u)
+    unions.unite(mUnions[u].first, mUnions[u].second);
   for (size_t e = 0; e < mMovables.size(); ++e) {
     const int element = static_cast<int>(e);
     mMovables[e].body->setIslandTag(unions.find(element));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -49,7 +50,8 @@ class PileIslands {
   /// By broadphase proxy id: the element of the proxy's body if that body merges islands, otherwise -1.
   /// Only the entries of the world's bodies are written, each substep; the pairs read no others.
   std::vector<int> mMerging;
-  std::vector<Keyed> mManifolds;  ///< those the solver needs, by island
+  std::vector<std::pair<int, int>> mUnions;  ///< the elements of each pair that merges, in the pairs' order
+  std::vector<Keyed> mManifolds;             ///< those the solver needs, by island
   std::vector<btCollisionObject*> mIslandBodies;
   std::vector<btCollisionObject*> mBatchBodies;
   std::vector<btPersistentManifold*> mBatchManifolds;
