@@ -11,9 +11,9 @@ namespace velmora::bullet {
 
 namespace {
 
-/// Where Bullet 3.24 keeps the fields of a body that the pass over the manifolds reads: its flags and island
-/// (bytes 224 to 231 of the object) and its activation state (240 to 243). They are private, so the offsets
-/// are written out; were they wrong, only the read-ahead would miss.
+/// Where Debian's 64-bit Bullet 3.24 keeps the fields of a body that the pass over the manifolds reads: its
+/// flags and island (bytes 224 to 231 of the object) and its activation state (240 to 243). They are private,
+/// so the offsets are written out; were they wrong, only the read-ahead would miss.
 constexpr std::intptr_t kFlagsOffset = 224;
 constexpr std::intptr_t kActivationOffset = 240;
 /// How far ahead that pass reads the bodies: their addresses come from the manifold's line, asked for
