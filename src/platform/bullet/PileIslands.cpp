@@ -1,5 +1,7 @@
 #include "platform/bullet/PileIslands.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
