@@ -37,6 +37,13 @@ class TestBodies {
   std::vector<std::unique_ptr<btRigidBody>> mBodies;
 };
 
+/// What a test's Bullet world is made of besides its broadphase: Bullet's defaults.
+struct TestWorldParts {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btSequentialImpulseConstraintSolver solver;
+};
+
 /// Every piece's pose and velocities, as bits, to compare two runs.
 inline std::vector<btScalar> PosesAndVelocities(const std::vector<btRigidBody*>& inPieces) {
   std::vector<btScalar> state;

@@ -155,9 +155,11 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
   void synchronizeMotionStates() override {}
 
  protected:
+  /// Bullet's islands, found without walking the frozen pieces' pairs. Bullet would also merge islands
+  /// across predictive contacts, which this world never makes.
   void calculateSimulationIslands() override {
     mListener.BeforeSolve();
-    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    mIslands.Find(*this);
   }
   /// Bullet predicts every awake body's pose here a second time, for continuous collision, which no body
   /// of ours asks for (none has a motion threshold): only the hit fractions are reset.

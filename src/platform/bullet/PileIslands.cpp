@@ -1,14 +1,33 @@
 #include "platform/bullet/PileIslands.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "platform/Assert.h"
+#include "platform/bullet/BulletWorld.h"
 
 namespace velmora::bullet {
 
 namespace {
+
+/// Where Debian's 64-bit Bullet 3.24 keeps the fields of a body that the pass over the manifolds reads: its
+/// flags and island (bytes 224 to 231 of the object) and its activation state (240 to 243). They are private,
+/// so the offsets are written out; were they wrong, only the read-ahead would miss.
+constexpr std::intptr_t kFlagsOffset = 224;
+constexpr std::intptr_t kActivationOffset = 240;
+/// How far ahead that pass reads the bodies: their addresses come from the manifold's line, asked for
+/// kManifoldsAhead manifolds ahead, and must have arrived.
+constexpr size_t kBodiesAhead = kManifoldsAhead / 2;
+
+[[gnu::always_inline]] inline void ReadAheadBodies(const btPersistentManifold& inManifold) {
+  for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {
+    ReadAhead(body, kFlagsOffset);
+    ReadAhead(body, kActivationOffset);
+  }
+}
 
 /// A manifold belongs to the island of its first body, or of its second if the first is held.
 int IslandOf(const btPersistentManifold& inManifold) {
@@ -57,6 +76,52 @@ void PileIslands::Scramble(std::span<Keyed> ioItems, int inLow, int inHigh) {
   if (i < inHigh) Scramble(ioItems, i, inHigh);
 }
 
+void PileIslands::Find(btDiscreteDynamicsWorld& ioWorld) {
+  btCollisionObjectArray& objects = ioWorld.getCollisionObjectArray();
+  mMovables.clear();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject& body = *objects[i];
+    body.setHitFraction(1.0f);
+    const auto id = static_cast<size_t>(body.getBroadphaseHandle()->m_uniqueId);
+    if (id >= mMerging.size()) mMerging.resize(id + 1, -1);
+    if (body.isStaticOrKinematicObject()) {
+      body.setIslandTag(-1);
+      body.setCompanionId(-2);
+      mMerging[id] = -1;
+      continue;
+    }
+    // Bullet tags the body with its element for the unions; here only the unions read it, from mMerging,
+    // and the tag is written once, with the island.
+    const int element = static_cast<int>(mMovables.size());
+    body.setCompanionId(-1);
+    mMerging[id] = body.mergesSimulationIslands() ? element : -1;
+    mMovables.push_back({&body, i});
+  }
+  btUnionFind& unions = ioWorld.getSimulationIslandManager()->getUnionFind();
+  unions.reset(static_cast<int>(mMovables.size()));
+  // The same unions in the same order as Bullet's, so the same root for every island.
+  btOverlappingPairCache& cache = *ioWorld.getPairCache();
+  const int pairCount = cache.getNumOverlappingPairs();
+  const std::span<const btBroadphasePair> pairs(pairCount > 0 ? cache.getOverlappingPairArrayPtr() : nullptr,
+                                                static_cast<size_t>(pairCount));
+  // Whether a pair merges is a coin toss in a pile: the pairs that do are listed without a branch first.
+  mUnions.resize(pairs.size());
+  size_t merging = 0;
+  for (const btBroadphasePair& pair : pairs) {
+    const int a = mMerging[static_cast<size_t>(pair.m_pProxy0->m_uniqueId)];
+    const int b = mMerging[static_cast<size_t>(pair.m_pProxy1->m_uniqueId)];
+    mUnions[merging] = {a, b};
+    merging += (a | b) >= 0 ? 1 : 0;
+  }
+  for (size_t u = 0; u < merging; ++u)
+    unions.unite(mUnions[u].first, mUnions[u].second);
+  for (size_t e = 0; e < mMovables.size(); ++e) {
+    const int element = static_cast<int>(e);
+    mMovables[e].body->setIslandTag(unions.find(element));
+    unions.getElement(element).m_sz = mMovables[e].index;
+  }
+}
+
 void PileIslands::Solve(btDiscreteDynamicsWorld& ioWorld, btContactSolverInfo& ioInfo) {
   VELMORA_ASSERT(ioWorld.getNumConstraints() == 0 &&
                      ioWorld.getSimulationIslandManager()->getSplitIslands() &&
@@ -103,9 +168,15 @@ void PileIslands::Build(btDiscreteDynamicsWorld& ioWorld) {
 
   btDispatcher& dispatcher = *ioWorld.getDispatcher();
   mManifolds.clear();
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+  const int count = dispatcher.getNumManifolds();
+  const std::span<btPersistentManifold* const> manifolds(
+      count > 0 ? dispatcher.getInternalManifoldPointer() : nullptr, static_cast<size_t>(count));
+  for (size_t m = 0; m < manifolds.size(); ++m) {
+    // Most manifolds are of two frozen pieces, passed over after reading their bodies' states: the wait is
+    // for the manifold's line and then for its bodies' lines, each asked for ahead.
+    if (m + kManifoldsAhead < manifolds.size()) ReadAheadManifold(*manifolds[m + kManifoldsAhead]);
+    if (m + kBodiesAhead < manifolds.size()) ReadAheadBodies(*manifolds[m + kBodiesAhead]);
+    btPersistentManifold* manifold = manifolds[m];
     const btCollisionObject& a = *manifold->getBody0();
     const btCollisionObject& b = *manifold->getBody1();
     const bool aSleeps = a.getActivationState() == ISLAND_SLEEPING;
