@@ -165,8 +165,8 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
   /// Bullet's damping and prediction, with the damping's power taken once per damping, not per body.
   void predictUnconstraintMotion(btScalar inStep) override;
   void solveConstraints(btContactSolverInfo& ioInfo) override { mIslands.Solve(*this, ioInfo); }
-  /// Bullet's integration of the awake bodies. Bullet then gives back the restitution of its predictive
-  /// contacts; createPredictiveContacts makes none.
+  /// Bullet's integration of the awake bodies, without its sweep of the bodies with a motion threshold
+  /// (none has one) and without the restitution of predictive contacts (createPredictiveContacts makes none).
   void integrateTransforms(btScalar inStep) override;
   void updateActivationState(btScalar inStep) override;
 

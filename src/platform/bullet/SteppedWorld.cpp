@@ -34,12 +34,6 @@ void SteppedWorld::integrateTransforms(btScalar inStep) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
     body.setHitFraction(1.0f);
     if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
-    // A body with a motion threshold may need its motion clamped by a sweep: Bullet's own pass does that.
-    if (getDispatchInfo().m_useContinuous && body.getCcdSquareMotionThreshold() != 0.0f) {
-      btRigidBody* swept = &body;
-      integrateTransformsInternal(&swept, 1, inStep);
-      continue;
-    }
     btTransform moved;
     btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(),
                                         body.getAngularVelocity(), inStep, moved);
