@@ -3,19 +3,32 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include "platform/Assert.h"
 #include "platform/bullet/BulletWorld.h"
 
 namespace velmora::bullet {
 
-void SteppedWorld::createPredictiveContacts(btScalar) {
+void SteppedWorld::internalSingleStepSimulation(btScalar inStep) {
+  VELMORA_ASSERT(m_actions.size() == 0, "The stepped world runs no actions: step a btDiscreteDynamicsWorld");
+  if (m_internalPreTickCallback != nullptr) m_internalPreTickCallback(this, inStep);
+  PredictMotion(inStep);
+  btDispatcherInfo& dispatch = getDispatchInfo();
+  dispatch.m_timeStep = inStep;
+  dispatch.m_stepCount = 0;
+  dispatch.m_debugDraw = getDebugDrawer();
   releasePredictiveContacts();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-    m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  performDiscreteCollisionDetection();
+  calculateSimulationIslands();
+  getSolverInfo().m_timeStep = inStep;
+  solveConstraints(getSolverInfo());
+  IntegrateMotion(inStep);
+  if (m_internalTickCallback != nullptr) m_internalTickCallback(this, inStep);
 }
 
-void SteppedWorld::predictUnconstraintMotion(btScalar inStep) {
+void SteppedWorld::PredictMotion(btScalar inStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
+    body.setHitFraction(1.0f);
     if (body.isStaticOrKinematicObject()) continue;
     // Bodies are made without Bullet's additional damping, so its damping is this product alone.
     btVector3 linear = body.getLinearVelocity();
@@ -29,24 +42,7 @@ void SteppedWorld::predictUnconstraintMotion(btScalar inStep) {
   }
 }
 
-void SteppedWorld::integrateTransforms(btScalar inStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody& body = *m_nonStaticRigidBodies[i];
-    body.setHitFraction(1.0f);
-    if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
-    btTransform moved;
-    btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(),
-                                        body.getAngularVelocity(), inStep, moved);
-    // btRigidBody::setCenterOfMassTransform for a body that is not kinematic.
-    body.getInterpolationWorldTransform() = moved;
-    body.setInterpolationLinearVelocity(body.getLinearVelocity());
-    body.setInterpolationAngularVelocity(body.getAngularVelocity());
-    body.getWorldTransform() = moved;
-    body.updateInertiaTensor();
-  }
-}
-
-void SteppedWorld::updateActivationState(btScalar inStep) {
+void SteppedWorld::IntegrateMotion(btScalar inStep) {
   // Most bodies of a pile keep their state: a state is only set when it changes, which is all that Bullet's
   // out-of-line setter would do.
   auto become = [](btRigidBody& ioBody, int inState) {
@@ -54,6 +50,18 @@ void SteppedWorld::updateActivationState(btScalar inStep) {
   };
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
+    body.setHitFraction(1.0f);
+    if (body.isActive() && !body.isStaticOrKinematicObject()) {
+      btTransform moved;
+      btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(),
+                                          body.getAngularVelocity(), inStep, moved);
+      // btRigidBody::setCenterOfMassTransform for a body that is not kinematic.
+      body.getInterpolationWorldTransform() = moved;
+      body.setInterpolationLinearVelocity(body.getLinearVelocity());
+      body.setInterpolationAngularVelocity(body.getAngularVelocity());
+      body.getWorldTransform() = moved;
+      body.updateInertiaTensor();
+    }
     body.updateDeactivation(inStep);
     if (!body.wantsSleeping()) {
       if (body.getActivationState() != DISABLE_DEACTIVATION) become(body, ACTIVE_TAG);
