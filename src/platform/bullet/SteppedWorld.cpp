@@ -25,7 +25,9 @@ void SteppedWorld::internalSingleStepSimulation(btScalar inStep) {
   if (m_internalTickCallback != nullptr) m_internalTickCallback(this, inStep);
 }
 
-void SteppedWorld::PredictMotion(btScalar inStep) {
+// Both passes are inlined whole: GCC kept Bullet's integration, which each calls, out of line, and the calls
+// cost the two passes a twentieth of their instructions.
+[[gnu::flatten]] void SteppedWorld::PredictMotion(btScalar inStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
     body.setHitFraction(1.0f);
@@ -42,7 +44,7 @@ void SteppedWorld::PredictMotion(btScalar inStep) {
   }
 }
 
-void SteppedWorld::IntegrateMotion(btScalar inStep) {
+[[gnu::flatten]] void SteppedWorld::IntegrateMotion(btScalar inStep) {
   // Most bodies of a pile keep their state: a state is only set when it changes, which is all that Bullet's
   // out-of-line setter would do.
   auto become = [](btRigidBody& ioBody, int inState) {
