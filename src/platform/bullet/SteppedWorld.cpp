@@ -26,7 +26,7 @@ void SteppedWorld::internalSingleStepSimulation(btScalar inStep) {
 }
 
 // Both passes are inlined whole: GCC kept Bullet's integration, which each calls, out of line, and the calls
-// cost the two passes a twentieth of their instructions.
+// cost the two passes 4 % of their instructions.
 [[gnu::flatten]] void SteppedWorld::PredictMotion(btScalar inStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
