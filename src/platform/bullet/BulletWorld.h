@@ -180,8 +180,9 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
 
   /// Bullet's damping and prediction of the bodies' poses (predictUnconstraintMotion), with the damping's
   /// power taken once per damping, not per body, and the hit fractions' reset of createPredictiveContacts.
-  /// That pass predicts every awake pose a second time, for continuous collision, which no body of ours asks
-  /// for (none has a motion threshold), and it makes no predictive contacts.
+  /// Bullet's createPredictiveContacts also predicts every awake pose a second time, for continuous
+  /// collision, which no body of ours asks for (none has a motion threshold): no predictive contacts are
+  /// made.
   void PredictMotion(btScalar inStep);
   /// Bullet's integration of the awake bodies (integrateTransforms, with no sweep: no body has a motion
   /// threshold, and no restitution of predictive contacts: there are none), then the update of each body's

@@ -1,5 +1,5 @@
-// The passes of Bullet's step that visit every body once: Bullet's arithmetic, compiled here with the world
-// so that no body pays for an out-of-line or virtual call per pass.
+// Bullet's substep and its passes over the moving bodies: Bullet's arithmetic in Bullet's order, compiled
+// here with the world, so that a body pays for neither a virtual pass nor Bullet's out-of-line integration.
 
 #include <LinearMath/btTransformUtil.h>
 
