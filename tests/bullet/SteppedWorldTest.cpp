@@ -19,6 +19,9 @@ constexpr btScalar kStep = 1.0f / 120.0f;
 constexpr btScalar kHalf = 0.2f;
 /// Bullet gathers islands into one call of its solver until they hold more manifolds than this.
 constexpr int kBulletBatch = 128;
+/// When the held pieces are held, and when they are let go again.
+constexpr int kHoldStep = 60;
+constexpr int kLetGoStep = 300;
 
 struct NoListener final : SteppedWorld::Listener {
   void BeforeSolve() override {}
@@ -26,9 +29,10 @@ struct NoListener final : SteppedWorld::Listener {
 
 /// Heaps of boxes far enough apart to be islands of their own: a block shoves the first, the last falls
 /// asleep until a box dropped from high above lands on it. The pieces are damped by two different amounts.
+/// With inHeld, a few pieces are held as the game holds them, frozen in place or riding, then let go.
 template <typename World>
 struct Heaps {
-  explicit Heaps(int inBatchSize) {
+  Heaps(int inBatchSize, bool inHeld) : held(inHeld) {
     world.setGravity({0.0f, -9.81f, 0.0f});
     world.getSolverInfo().m_minimumSolverBatchSize = inBatchSize;
     bodies.Add(floorShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
@@ -55,6 +59,8 @@ struct Heaps {
     btTransform pose = pusher->getWorldTransform();
     pose.setOrigin({-1.2f + 0.8f * std::sin(0.04f * inStep), 0.4f, 0.4f});
     pusher->setWorldTransform(pose);
+    if (held && inStep == kHoldStep) Hold();
+    if (held && inStep == kLetGoStep) LetGo();
     world.stepSimulation(kStep, 0, kStep);
   }
 
@@ -73,6 +79,7 @@ struct Heaps {
     return asleep;
   }
 
+  bool held;
   btBoxShape floorShape{btVector3(20.0f, 0.5f, 10.0f)};
   btBoxShape pusherShape{btVector3(0.3f, 0.4f, 1.0f)};
   btBoxShape boxShape{btVector3(kHalf, kHalf, kHalf)};
@@ -87,6 +94,41 @@ struct Heaps {
   std::vector<btRigidBody*> pieces;
 
  private:
+  /// The game's holds: without mass, asleep in place, or kinematic and never asleep as on a moving carrier.
+  /// Both stay among Bullet's moving bodies.
+  void Hold() {
+    for (int i = 0; i < kHeld; ++i) {
+      btRigidBody& piece = *Held(i);
+      piece.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+      piece.setLinearVelocity({0.0f, 0.0f, 0.0f});
+      piece.setAngularVelocity({0.0f, 0.0f, 0.0f});
+      if (i % 2 == 0) {
+        piece.setActivationState(ISLAND_SLEEPING);
+      } else {
+        piece.setCollisionFlags(piece.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        piece.setInterpolationWorldTransform(piece.getWorldTransform());
+        piece.forceActivationState(DISABLE_DEACTIVATION);
+      }
+    }
+  }
+
+  void LetGo() {
+    btVector3 inertia;
+    boxShape.calculateLocalInertia(1.0f, inertia);
+    for (int i = 0; i < kHeld; ++i) {
+      btRigidBody& piece = *Held(i);
+      piece.setCollisionFlags(piece.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      piece.setMassProps(1.0f, inertia);
+      piece.updateInertiaTensor();
+      piece.forceActivationState(ACTIVE_TAG);
+      piece.setDeactivationTime(0.0f);
+    }
+  }
+
+  /// The held pieces: the top layer of the first heap, which the block shoves.
+  static constexpr int kHeld = 4;
+  btRigidBody* Held(int inIndex) const { return pieces[(kLayers - 1) * kSide * kSide + inIndex]; }
+
   World MakeWorld() {
     if constexpr (std::is_same_v<World, SteppedWorld>)
       return World(&dispatcher, &broadphase, &solver, &configuration, listener);
@@ -102,16 +144,18 @@ TEST(SteppedWorld, StepsAsBulletDoesBitForBit) {
   struct Case {
     const char* reason;
     int batchSize;
+    bool held;
   };
   const Case cases[] = {
       {.reason = "islands gathered into batches (Bullet's default)", .batchSize = kBulletBatch},
       {.reason = "each island solved alone", .batchSize = 1},
       {.reason = "every island in one batch", .batchSize = 100000},
+      {.reason = "pieces held and let go", .batchSize = kBulletBatch, .held = true},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.reason);
-    Heaps<SteppedWorld> ours(row.batchSize);
-    Heaps<btDiscreteDynamicsWorld> bullets(row.batchSize);
+    Heaps<SteppedWorld> ours(row.batchSize, row.held);
+    Heaps<btDiscreteDynamicsWorld> bullets(row.batchSize, row.held);
     int mostManifolds = 0;
     int mostAsleep = 0;
     for (int step = 0; step < kSteps; ++step) {

@@ -96,36 +96,6 @@ void PileDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* ioPairs,
     Dispatch(pairs[i], inInfo);
 }
 
-void SteppedWorld::createPredictiveContacts(btScalar) {
-  releasePredictiveContacts();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-    m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-}
-
-void SteppedWorld::predictUnconstraintMotion(btScalar inStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody& body = *m_nonStaticRigidBodies[i];
-    if (body.isStaticOrKinematicObject()) continue;
-    // Bodies are made without Bullet's additional damping, so its damping is this product alone.
-    btVector3 linear = body.getLinearVelocity();
-    linear *= mLinearKeep.Of(body.getLinearDamping(), inStep);
-    body.setLinearVelocity(linear);
-    btVector3 angular = body.getAngularVelocity();
-    angular *= mAngularKeep.Of(body.getAngularDamping(), inStep);
-    body.setAngularVelocity(angular);
-    body.predictIntegratedTransform(inStep, body.getInterpolationWorldTransform());
-  }
-}
-
-btScalar SteppedWorld::Keep::Of(btScalar inDamping, btScalar inStep) {
-  if (inDamping != mDamping || inStep != mStep) {
-    mDamping = inDamping;
-    mStep = inStep;
-    mKeep = btPow(1.0f - inDamping, inStep);
-  }
-  return mKeep;
-}
-
 BulletWorld::BulletWorld() {
   mWorld.setGravity({0.0f, kGravity, 0.0f});
   // Static bodies never move; refreshing their bounds each step only costs time.

@@ -161,12 +161,11 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     mListener.BeforeSolve();
     mIslands.Find(*this);
   }
-  /// Bullet predicts every awake body's pose here a second time, for continuous collision, which no body
-  /// of ours asks for (none has a motion threshold): only the hit fractions are reset.
-  void createPredictiveContacts(btScalar inStep) override;
-  /// Bullet's damping and prediction, with the damping's power taken once per damping, not per body.
-  void predictUnconstraintMotion(btScalar inStep) override;
   void solveConstraints(btContactSolverInfo& ioInfo) override { mIslands.Solve(*this, ioInfo); }
+  /// Bullet's substep, in Bullet's order, except that the passes over the moving bodies which Bullet runs
+  /// back to back are one pass each: every body is visited once before the collisions and once after the
+  /// solve, not twice. The world runs no actions, which would come between two such passes.
+  void internalSingleStepSimulation(btScalar inStep) override;
 
  private:
   /// What a velocity keeps of itself over a step under a damping, as Bullet's btRigidBody::applyDamping
@@ -180,6 +179,17 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     btScalar mStep = 0.0f;
     btScalar mKeep = 1.0f;
   };
+
+  /// Bullet's damping and prediction of the bodies' poses (predictUnconstraintMotion), with the damping's
+  /// power taken once per damping, not per body, and the hit fractions' reset of createPredictiveContacts.
+  /// Bullet's createPredictiveContacts also predicts every awake pose a second time, for continuous
+  /// collision, which no body of ours asks for (none has a motion threshold): no predictive contacts are
+  /// made.
+  void PredictMotion(btScalar inStep);
+  /// Bullet's integration of the awake bodies (integrateTransforms, with no sweep: no body has a motion
+  /// threshold, and no restitution of predictive contacts: there are none), then the update of each body's
+  /// activation state (updateActivationState).
+  void IntegrateMotion(btScalar inStep);
 
   Listener& mListener;
   PileIslands mIslands;
