@@ -1,7 +1,6 @@
 #include "platform/bullet/PileIslands.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -13,19 +12,15 @@ namespace velmora::bullet {
 
 namespace {
 
-/// Where Debian's 64-bit Bullet 3.24 keeps the fields of a body that the pass over the manifolds reads: its
-/// flags and island (bytes 224 to 231 of the object) and its activation state (240 to 243). They are private,
-/// so the offsets are written out; were they wrong, only the read-ahead would miss.
-constexpr std::intptr_t kFlagsOffset = 224;
-constexpr std::intptr_t kActivationOffset = 240;
-/// How far ahead that pass reads the bodies: their addresses come from the manifold's line, asked for
-/// kManifoldsAhead manifolds ahead, and must have arrived.
+/// How far ahead the pass over the manifolds reads the bodies: their addresses come from the manifold's line,
+/// asked for kManifoldsAhead manifolds ahead, and must have arrived.
 constexpr size_t kBodiesAhead = kManifoldsAhead / 2;
 
+/// The lines of the manifold's bodies with the flags, island and activation state that the pass reads.
 [[gnu::always_inline]] inline void ReadAheadBodies(const btPersistentManifold& inManifold) {
   for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {
-    ReadAhead(body, kFlagsOffset);
-    ReadAhead(body, kActivationOffset);
+    ReadAhead(&(body->*ObjectFields::kIsland));
+    ReadAhead(&(body->*ObjectFields::kActivation));
   }
 }
 

@@ -1037,13 +1037,6 @@ bool PlainPoint(const btManifoldPoint& inPoint) {
 constexpr int kScheduleManifoldsAhead = 8;
 constexpr int kSchedulePartsAhead = 4;
 
-/// Names the collision object's protected fields the schedule reads, for their addresses alone: a pointer to
-/// a member named through a class derived from its owner is the owner's member pointer.
-struct ObjectFields : btCollisionObject {
-  static constexpr auto kAnisotropic = &ObjectFields::m_hasAnisotropicFriction;
-  static constexpr auto kCompanion = &ObjectFields::m_companionId;
-};
-
 /// The lines of the manifold's bodies and points that the schedule reads first.
 [[gnu::always_inline]] inline void ReadPartsAhead(const btPersistentManifold& inManifold) {
   for (const btCollisionObject* body : {inManifold.getBody0(), inManifold.getBody1()}) {

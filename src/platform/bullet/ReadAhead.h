@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 namespace velmora::bullet {
@@ -24,5 +25,14 @@ constexpr std::intptr_t kCacheLine = 64;  ///< bytes
   ReadAhead(&inManifold.m_companionIdA, -kCacheLine / 2);
   ReadAhead(&inManifold.m_companionIdA);
 }
+
+/// Names the collision object's protected fields that the passes read ahead, for their addresses alone: a
+/// pointer to a member named through a class derived from its owner is the owner's member pointer.
+struct ObjectFields : btCollisionObject {
+  static constexpr auto kAnisotropic = &ObjectFields::m_hasAnisotropicFriction;
+  static constexpr auto kIsland = &ObjectFields::m_islandTag1;
+  static constexpr auto kCompanion = &ObjectFields::m_companionId;
+  static constexpr auto kActivation = &ObjectFields::m_activationState1;
+};
 
 }  // namespace velmora::bullet
