@@ -121,33 +121,12 @@ struct FreezingHeap {
   void BeforeSolve() {
     if (step == kFreezeStep) {
       for (int i = kSide * kSide / 2; i < kSide * kSide; ++i)
-        Freeze(*pieces[i], i == kRider);
+        HoldAsTheGame(*pieces[i], i == kRider);
     }
     if (step == kWakeStep) {
-      Wake(*pieces[kWokenA]);
-      Wake(*pieces[kWokenB]);
+      LetGoAsTheGame(*pieces[kWokenA], kMass);
+      LetGoAsTheGame(*pieces[kWokenB], kMass);
     }
-  }
-
-  static void Freeze(btRigidBody& ioPiece, bool inRides) {
-    ioPiece.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-    ioPiece.setLinearVelocity({0.0f, 0.0f, 0.0f});
-    ioPiece.setAngularVelocity({0.0f, 0.0f, 0.0f});
-    if (inRides) {
-      ioPiece.setCollisionFlags(ioPiece.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      ioPiece.forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-      ioPiece.setActivationState(ISLAND_SLEEPING);
-    }
-  }
-
-  void Wake(btRigidBody& ioPiece) const {
-    btVector3 inertia;
-    boxShape.calculateLocalInertia(kMass, inertia);
-    ioPiece.setMassProps(kMass, inertia);
-    ioPiece.updateInertiaTensor();
-    ioPiece.forceActivationState(ACTIVE_TAG);
-    ioPiece.setDeactivationTime(0.0f);
   }
 };
 

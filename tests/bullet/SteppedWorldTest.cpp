@@ -94,35 +94,14 @@ struct Heaps {
   std::vector<btRigidBody*> pieces;
 
  private:
-  /// The game's holds: without mass, asleep in place, or kinematic and never asleep as on a moving carrier.
-  /// Both stay among Bullet's moving bodies.
   void Hold() {
-    for (int i = 0; i < kHeld; ++i) {
-      btRigidBody& piece = *Held(i);
-      piece.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-      piece.setLinearVelocity({0.0f, 0.0f, 0.0f});
-      piece.setAngularVelocity({0.0f, 0.0f, 0.0f});
-      if (i % 2 == 0) {
-        piece.setActivationState(ISLAND_SLEEPING);
-      } else {
-        piece.setCollisionFlags(piece.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        piece.setInterpolationWorldTransform(piece.getWorldTransform());
-        piece.forceActivationState(DISABLE_DEACTIVATION);
-      }
-    }
+    for (int i = 0; i < kHeld; ++i)
+      HoldAsTheGame(*Held(i), i % 2 != 0);
   }
 
   void LetGo() {
-    btVector3 inertia;
-    boxShape.calculateLocalInertia(1.0f, inertia);
-    for (int i = 0; i < kHeld; ++i) {
-      btRigidBody& piece = *Held(i);
-      piece.setCollisionFlags(piece.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-      piece.setMassProps(1.0f, inertia);
-      piece.updateInertiaTensor();
-      piece.forceActivationState(ACTIVE_TAG);
-      piece.setDeactivationTime(0.0f);
-    }
+    for (int i = 0; i < kHeld; ++i)
+      LetGoAsTheGame(*Held(i), 1.0f);
   }
 
   /// The held pieces: the top layer of the first heap, which the block shoves.

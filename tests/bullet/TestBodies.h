@@ -37,6 +37,32 @@ class TestBodies {
   std::vector<std::unique_ptr<btRigidBody>> mBodies;
 };
 
+/// Holds a piece as the game does: without mass and still, asleep in place, or kinematic and never asleep as
+/// on a moving carrier. Either way it stays among Bullet's moving bodies.
+inline void HoldAsTheGame(btRigidBody& ioPiece, bool inRides) {
+  ioPiece.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+  ioPiece.setLinearVelocity({0.0f, 0.0f, 0.0f});
+  ioPiece.setAngularVelocity({0.0f, 0.0f, 0.0f});
+  if (inRides) {
+    ioPiece.setCollisionFlags(ioPiece.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    ioPiece.setInterpolationWorldTransform(ioPiece.getWorldTransform());
+    ioPiece.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    ioPiece.setActivationState(ISLAND_SLEEPING);
+  }
+}
+
+/// Lets a held piece go again, with inMass and its shape's inertia, awake.
+inline void LetGoAsTheGame(btRigidBody& ioPiece, btScalar inMass) {
+  btVector3 inertia;
+  ioPiece.getCollisionShape()->calculateLocalInertia(inMass, inertia);
+  ioPiece.setCollisionFlags(ioPiece.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  ioPiece.setMassProps(inMass, inertia);
+  ioPiece.updateInertiaTensor();
+  ioPiece.forceActivationState(ACTIVE_TAG);
+  ioPiece.setDeactivationTime(0.0f);
+}
+
 /// What a test's Bullet world is made of besides its broadphase: Bullet's defaults.
 struct TestWorldParts {
   btDefaultCollisionConfiguration configuration;
