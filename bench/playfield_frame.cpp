@@ -56,7 +56,7 @@ constexpr int kSettleFrames = 600;
 constexpr int kStuckFrames = 90;
 constexpr size_t kWakeCauses = static_cast<size_t>(WakeCause::Count);
 constexpr const char* kWakeNames[kWakeCauses] = {"met",    "struck", "pressed", "undercut",
-                                                 "pushed", "forced", "bared"};
+                                                 "pushed", "forced", "bared",   "lifted"};
 
 struct Pose {
   Vec3 position;

@@ -439,6 +439,56 @@ INSTANTIATE_TEST_SUITE_P(Disturbances, BulletWake,
                                            WakeCase{"a force is added to it", PushCoin},
                                            WakeCase{"another coin slides into its rim", SlideCoinIntoIt}));
 
+class BulletHang;
+
+struct HangCase {
+  const char* hold;
+  /// Holds the coin at (0.2, 1.05, 0) over the ledge's edge; returns what to take away to let it go.
+  Object& (*Hold)(BulletHang& ioScene);
+};
+
+void PrintTo(const HangCase& inCase, std::ostream* outStream) {
+  *outStream << inCase.hold;
+}
+
+class BulletHang : public BulletScene, public ::testing::WithParamInterface<HangCase> {
+ public:
+  Object& AddPiece(const std::string& inName, const BodyDef& inDef, Vec3 inPosition) {
+    return Add(inName, inDef, inPosition);
+  }
+};
+
+// A coin over a ledge's edge, its centre 0.2 beyond it, lies on its inner rim alone: held there, it stays
+// awake, and it tips off as soon as what held it lets go.
+TEST_P(BulletHang, CoinOverAnEdgeTipsOffOnceLetGo) {
+  Add("ledge", Box(BodyType::Static, {2.0f, 0.5f, 2.0f}), {-2.0f, 0.5f, 0.0f});
+  Object& holder = GetParam().Hold(*this);
+  Object& coin = Add("coin", Coin(), {0.2f, 1.05f, 0.0f});
+  Step(240);
+  ASSERT_GT(coin.GetWorldPosition().y, 0.9f) << "held over the edge";
+  scene->Destroy(holder);
+  Step(120);
+  EXPECT_LT(coin.GetWorldPosition().y, 0.5f) << GetParam().hold;
+}
+
+// A prop under the coin's outer half while a second coin settles on the ledge and the coin's inner rim and
+// freezes there: a frozen piece cannot be lifted, but this one weighs far too little to pin the coin.
+Object& PinnedByAFrozenCoin(BulletHang& ioScene) {
+  ioScene.AddPiece("pin", Coin(), {-0.4f, 1.15f, 0.0f});
+  return ioScene.AddPiece("prop", Box(BodyType::Static, {0.2f, 0.5f, 0.5f}), {0.5f, 0.5f, 0.0f});
+}
+
+// A bar across the coin's inner rim for four seconds, longer than Bullet waits before it puts a still body
+// to sleep.
+Object& UnderABar(BulletHang& ioScene) {
+  return ioScene.AddPiece("bar", Box(BodyType::Static, {0.1f, 0.1f, 1.0f}), {-0.1f, 1.19f, 0.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, BulletHang,
+                         ::testing::Values(HangCase{"pinned by a coin frozen on its inner rim",
+                                                    PinnedByAFrozenCoin},
+                                           HangCase{"pressed down at its inner rim by a bar", UnderABar}));
+
 // Two worlds fed the same bodies and pushes end in the same state, to the bit.
 TEST(BulletDeterminism, SameInputsGiveTheSameWorld) {
   auto run = [] {

@@ -274,6 +274,10 @@ void BulletWorld::Step(float inFrameTime) {
     body->heldBack = false;
     body->support = nullptr;
     body->onFree = false;
+    body->onPiece = false;
+    body->onHeld = false;
+    body->pinner = nullptr;
+    body->pinLift = 0.0f;
     body->borne = 0.0f;
   }
   for (int i = 0; i < count; ++i)

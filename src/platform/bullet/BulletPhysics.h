@@ -20,6 +20,7 @@ enum class WakeCause {
   Pushed,    ///< the solver held it against a sideways push beyond its friction
   Forced,    ///< a force or torque was added to it
   Bared,     ///< a body it touched or rode was removed
+  Lifted,    ///< a piece hanging over an edge under it lifted it harder than its weight
   Count
 };
 

@@ -47,12 +47,18 @@ struct alignas(64) Body {
   btScalar push = 0.0f;   ///< frozen, this substep: the strongest it could not stand
   btScalar stood = 0.0f;  ///< frozen: the push it stood when last woken by one
   btScalar mass = 0.0f;
-  bool unsettled = false;  ///< pushed by a kinematic body or lay on a moving piece this frame
-  bool heldBack = false;   ///< touched a still body (static, frozen in place) this frame
-  bool onFree = false;     ///< lay on free pieces this frame, whose velocities span:
+  bool unsettled = false;   ///< pushed by a kinematic body or lay on a moving piece this frame
+  bool heldBack = false;    ///< touched a still body (static, frozen in place) this frame
+  bool onFree = false;      ///< lay on free pieces this frame, whose velocities span:
+  bool onPiece = false;     ///< lay on another piece, free or frozen, this frame
+  bool onHeld = false;      ///< lay on scenery or a kinematic body this frame, at points spanning:
+  btScalar pinLift = 0.0f;  ///< the hardest it lifted a frozen piece in a substep of this frame
   btVector3 inertia{0.0f, 0.0f, 0.0f};
   btVector3 freeSupportLow{0.0f, 0.0f, 0.0f};
   btVector3 freeSupportHigh{0.0f, 0.0f, 0.0f};
+  btVector3 baseLow{0.0f, 0.0f, 0.0f};    ///< the lowest offset from its centre of those points
+  btVector3 baseHigh{0.0f, 0.0f, 0.0f};   ///< and the highest
+  Body* pinner = nullptr;                 ///< the frozen piece it lifted hardest this frame
   btVector3 restPlace{0.0f, 0.0f, 0.0f};  ///< where the rest began
   float restTime = 0.0f;                  ///< seconds at rest (dynamic bodies)
   const Body* restSupport = nullptr;      ///< the support its rest is measured on
@@ -232,6 +238,8 @@ class BulletWorld final : public PhysicsWorld, private SteppedWorld::Listener {
   void ResistRolling(Body& ioBody, btScalar inPressed);
   /// Notes what a contact with inOther means for a free piece's rest.
   void Lean(Body& ioPiece, const Body& inOther, bool inLiesOnIt);
+  /// Notes where a free piece lies on a held body, or that it lies on another piece.
+  void Bear(const btPersistentManifold& inManifold, Body& ioPiece, const Body& inOther, bool inPieceIsA);
   void Freeze(Body& ioBody, const Body* inCarrier);
   void Wake(Body& ioBody, WakeCause inCause);
   /// Wakes the frozen pieces that NoteLoads found pushed harder than they stand.

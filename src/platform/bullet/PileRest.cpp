@@ -39,6 +39,14 @@ constexpr btScalar kStoodMargin = 1.5f;
 /// A disc that rolls or wobbles on its rim loses nothing to Bullet's contacts and would wobble on for ever;
 /// the pressure on it resists rolling as if acting kRollingResistance (units) off its contact point.
 constexpr btScalar kRollingResistance = 0.01f;
+/// A piece that lies on scenery alone (the floor, the pusher) with its centre more than kOverEdge (units)
+/// beyond the contacts it lies on hangs over their edge: its weight tips it off, so it never freezes there,
+/// nor does Bullet put it to sleep. A frozen piece that it lifts harder than kPinLift times that piece's own
+/// weight is pinning it down by more than its weight could, and wakes.
+constexpr btScalar kOverEdge = 0.1f;
+constexpr btScalar kPinLift = 1.0f;
+/// Contacts whose normals are within 60 degrees of up carry a piece from below.
+constexpr btScalar kBearing = 0.5f;
 
 /// Whether a free piece moved this frame no more than a resting one does, measured against the kinematic
 /// support it lies on, if any. A piece that a still body holds back while its support carries it on (a coin
@@ -61,6 +69,24 @@ bool Resting(const Body& inBody) {
          (!inBody.onFree || (slow(inBody.freeSupportLow) && slow(inBody.freeSupportHigh))) &&
          spin.length2() < kRestSpin * kRestSpin && std::abs(axialSpin) < kRestAxialSpin &&
          !inBody.unsettled && !(inBody.support != nullptr && inBody.heldBack);
+}
+
+/// The scenery's edges run along x and z, so the box of the points a piece lies on it at tells.
+bool HangsOverAnEdge(const Body& inBody) {
+  return inBody.onHeld && !inBody.onPiece &&
+         (inBody.baseLow.x() > kOverEdge || inBody.baseHigh.x() < -kOverEdge ||
+          inBody.baseLow.z() > kOverEdge || inBody.baseHigh.z() < -kOverEdge);
+}
+
+/// The impulse a contact pushed one of its bodies up with: A's (the normal points from B to A), or B's.
+btScalar Lift(const btPersistentManifold& inManifold, bool inOfA) {
+  const btScalar toward = inOfA ? 1.0f : -1.0f;
+  btScalar lift = 0.0f;
+  for (int p = 0; p < inManifold.getNumContacts(); ++p) {
+    const btManifoldPoint& point = inManifold.getContactPoint(p);
+    lift += point.m_appliedImpulse * point.m_normalWorldOnB.y() * toward;
+  }
+  return lift;
 }
 
 /// The impulse a contact pushed its bodies sideways with (across the vertical).
@@ -134,6 +160,8 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
     downward += point.m_appliedImpulse * std::abs(normal.y());
     upward += normal.y();
   }
+  Bear(inManifold, ioA, ioB, true);
+  Bear(inManifold, ioB, ioA, false);
   ResistRolling(ioA, pressed);
   ResistRolling(ioB, pressed);
   upward /= static_cast<btScalar>(inManifold.getNumContacts());
@@ -148,8 +176,13 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   // down, a push from the side beyond its friction would move it.
   if (Held(ioA) != Held(ioB) && (ioA.frozen || ioB.frozen)) {
     Body& frozen = ioA.frozen ? ioA : ioB;
-    const Body& other = ioA.frozen ? ioB : ioA;
+    Body& other = ioA.frozen ? ioB : ioA;
     if (!other.rigid->isActive() || other.trigger) return;
+    const btScalar lift = Lift(inManifold, ioA.frozen);
+    if (lift > other.pinLift) {
+      other.pinLift = lift;
+      other.pinner = &frozen;
+    }
     const btScalar push = Sideways(inManifold) / (downward + frozen.mass * -kGravity * kSubstep);
     if (push > std::max(kWakePush, kStoodMargin * frozen.stood)) {
       if (frozen.push == 0.0f) mToWake.push_back(&frozen);
@@ -200,6 +233,31 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   // The torque's arm is kRollingResistance; the inertia is the one about a diameter.
   const btScalar slowed = kRollingResistance * inPressed / ioBody.inertia.x();
   rigid.setAngularVelocity(axis * axial + rolling * (std::max(0.0f, rate - slowed) / rate));
+}
+
+void BulletWorld::Bear(const btPersistentManifold& inManifold, Body& ioPiece, const Body& inOther,
+                       bool inPieceIsA) {
+  if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || inOther.trigger) return;
+  const btVector3 centre = ioPiece.rigid->getWorldTransform().getOrigin();
+  const bool held = inOther.type != BodyType::Dynamic;
+  for (int p = 0; p < inManifold.getNumContacts(); ++p) {
+    const btManifoldPoint& point = inManifold.getContactPoint(p);
+    const btScalar up = inPieceIsA ? point.m_normalWorldOnB.y() : -point.m_normalWorldOnB.y();
+    if (up < kBearing) continue;
+    if (!held) {
+      ioPiece.onPiece = true;
+      continue;
+    }
+    const btVector3 offset =
+        (inPieceIsA ? point.getPositionWorldOnA() : point.getPositionWorldOnB()) - centre;
+    if (!ioPiece.onHeld) {
+      ioPiece.onHeld = true;
+      ioPiece.baseLow = offset;
+      ioPiece.baseHigh = offset;
+    }
+    ioPiece.baseLow.setMin(offset);
+    ioPiece.baseHigh.setMax(offset);
+  }
 }
 
 void BulletWorld::Freeze(Body& ioBody, const Body* inCarrier) {
@@ -260,7 +318,15 @@ void BulletWorld::FreezeResting(float inElapsed) {
     const Body* support = body->support;
     const btVector3 frameOrigin =
         support != nullptr ? support->rigid->getWorldTransform().getOrigin() : btVector3(0.0f, 0.0f, 0.0f);
-    const bool resting = Resting(*body);
+    const bool hanging = HangsOverAnEdge(*body);
+    if (hanging) {
+      body->rigid->setDeactivationTime(0.0f);
+      Body* pinner = body->pinner;
+      if (pinner != nullptr && pinner->frozen &&
+          body->pinLift > kPinLift * pinner->mass * -kGravity * kSubstep)
+        Wake(*pinner, WakeCause::Lifted);
+    }
+    const bool resting = Resting(*body) && !hanging;
     // A piece that trembles in place rests; one that creeps on no level support (sliding into a hole, off an
     // edge) does not, or it would freeze on its way. One that lies level on others may creep with the pile.
     const btVector3 place = body->rigid->getWorldTransform().getOrigin() - frameOrigin;
