@@ -65,12 +65,13 @@ inline constexpr float kStartHoleMinX = -0.38f;
 inline constexpr float kStartHoleMaxX = 0.38f;
 inline constexpr float kStartHoleFrontZ = kPusherFrontZ - kPusherAmplitude - 0.1f;
 inline constexpr float kStartHoleBackZ = kStartHoleFrontZ + 0.74f;
-/// The start-hole volume lies deeper than a piece's rim reaches while it tips over the slot's edge: only a
-/// piece that falls in enters it, and once in it cannot climb back out and enter again.
-inline constexpr float kStartZoneTop = -0.45f;
-inline constexpr float kStartZoneBottom = -0.75f;
+/// The start-hole volume lies a coin's width below the table's bottom, below the rim of any piece that the
+/// table or a jam of pieces across the slot can still push back up: only a piece that falls clear enters it,
+/// and once in it cannot be pushed back out and enter again.
+inline constexpr float kStartZoneTop = kPusherBottom - 2.0f * kCoinRadius;
+inline constexpr float kStartZoneBottom = kStartZoneTop - 0.15f;
 /// The bin starts more than a coin's width below the volume, so a piece on edge has left the volume first.
-inline constexpr float kStartBinTop = -1.6f;
+inline constexpr float kStartBinTop = kStartZoneBottom - 2.0f * kCoinRadius - 0.1f;
 
 // The winning pocket below the front edge and the side drops below the open sides, down to the catch tray.
 inline constexpr float kPocketDepth = 0.9f;  ///< along z, in front of the front edge

@@ -320,6 +320,21 @@ TEST_F(PlayfieldSceneTest, ACoinThroughTheStartHoleFilesOneReservationAsItLeaves
   EXPECT_EQ(bank->GetCoinAmount(), credit) << "the start hole credits nothing";
 }
 
+// A coin on edge in the slot, its top at the floor's edge as in a jam of coins across the slot, pushed back
+// up and out as such a jam may push it: it never was in the start-hole volume, so it files nothing.
+TEST_F(PlayfieldSceneTest, ACoinPushedBackUpOutOfTheSlotFilesNoReservation) {
+  WaitForOpenStartHole();
+  const Quat onEdge = glm::angleAxis(1.5708f, Vec3(1.0f, 0.0f, 0.0f));
+  const float z = (kStartHoleFrontZ + kStartHoleBackZ) * 0.5f;
+  Object& coin = scene->Instantiate(*coinTemplate, {0.0f, kFloorTop - kCoinRadius, z}, onEdge);
+  for (int i = 0; i < 30 && coin.GetWorldPosition().y < kCoinRadius + 0.1f; ++i) {
+    coin.AddForce({0.0f, 30.0f * kCoinMass, 0.0f});  // three times its weight
+    run.Step(1, kFrame);
+  }
+  ASSERT_GT(coin.GetWorldPosition().y, kCoinRadius) << "lifted clear of the slot";
+  EXPECT_EQ(Reservations(), 0);
+}
+
 // A coin on edge against the slot's front wall as the table comes to the end of its stroke: the face stops
 // farther from that wall than a coin is thick, so the coin drops into the bin instead of being jammed.
 TEST_F(PlayfieldSceneTest, TheTableNeverJamsACoinAgainstTheStartHolesFrontWall) {
