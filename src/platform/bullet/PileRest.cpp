@@ -237,7 +237,8 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
 
 void BulletWorld::Bear(const btPersistentManifold& inManifold, Body& ioPiece, const Body& inOther,
                        bool inPieceIsA) {
-  if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || inOther.trigger) return;
+  // A piece found lying on another one hangs over no edge this frame: its other contacts need no look.
+  if (ioPiece.type != BodyType::Dynamic || ioPiece.frozen || ioPiece.onPiece || inOther.trigger) return;
   const btVector3 centre = ioPiece.rigid->getWorldTransform().getOrigin();
   const bool held = inOther.type != BodyType::Dynamic;
   for (int p = 0; p < inManifold.getNumContacts(); ++p) {
