@@ -23,6 +23,8 @@ constexpr float kFreezeDelay = 0.15f;
 constexpr btScalar kRestDrift = 0.003f;
 constexpr btScalar kFlatSupport = 0.7f;
 constexpr btScalar kBorne = 0.8f;
+/// Contacts whose normals are within 60 degrees of up carry a piece from below: it lies on what they touch.
+constexpr btScalar kBearing = 0.5f;
 /// A frozen piece wakes when a body that does not move with it reaches it (a kinematic body, a wall it is
 /// carried into), when what it lies on moves under it, when a body comes at it faster than kWakeSpeed (m/s),
 /// when a body presses into it deeper than kWakeDepth, or when the solver held it against a sideways push of
@@ -45,8 +47,6 @@ constexpr btScalar kRollingResistance = 0.01f;
 /// weight is pinning it down by more than its weight could, and wakes.
 constexpr btScalar kOverEdge = 0.1f;
 constexpr btScalar kPinLift = 1.0f;
-/// Contacts whose normals are within 60 degrees of up carry a piece from below.
-constexpr btScalar kBearing = 0.5f;
 
 /// Whether a free piece moved this frame no more than a resting one does, measured against the kinematic
 /// support it lies on, if any. A piece that a still body holds back while its support carries it on (a coin
@@ -138,7 +138,7 @@ void BulletWorld::BeforeSolve() {
     const btVector3 towardFrozen = a->frozen ? normal : -normal;
     // Measured against the frozen piece, which moves if it rides a carrier.
     const btVector3 closing = mover.getLinearVelocity() - frozen.rigid->getLinearVelocity();
-    const bool onMover = towardFrozen.y() > 0.5f * points;
+    const bool onMover = towardFrozen.y() > kBearing * points;
     const bool moverMoves = closing.length2() > kRestSpeed * kRestSpeed;
     if (onMover && moverMoves)
       Wake(frozen, WakeCause::Undercut);
@@ -165,8 +165,8 @@ void BulletWorld::NoteLoads(const btPersistentManifold& inManifold, Body& ioA, B
   ResistRolling(ioA, pressed);
   ResistRolling(ioB, pressed);
   upward /= static_cast<btScalar>(inManifold.getNumContacts());
-  const bool aOnB = upward > 0.5f;
-  const bool bOnA = upward < -0.5f;
+  const bool aOnB = upward > kBearing;
+  const bool bOnA = upward < -kBearing;
   Lean(ioA, ioB, aOnB);
   Lean(ioB, ioA, bOnA);
   // What carries a piece's weight from below.
