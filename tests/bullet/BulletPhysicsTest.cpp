@@ -442,13 +442,13 @@ INSTANTIATE_TEST_SUITE_P(Disturbances, BulletWake,
 class BulletHang;
 
 struct HangCase {
-  const char* hold;
+  const char* how;
   /// Holds the coin at (0.2, 1.05, 0) over the ledge's edge; returns what to take away to let it go.
-  Object& (*Hold)(BulletHang& ioScene);
+  Object& (*hold)(BulletHang& ioScene);
 };
 
 void PrintTo(const HangCase& inCase, std::ostream* outStream) {
-  *outStream << inCase.hold;
+  *outStream << inCase.how;
 }
 
 class BulletHang : public BulletScene, public ::testing::WithParamInterface<HangCase> {
@@ -462,13 +462,13 @@ class BulletHang : public BulletScene, public ::testing::WithParamInterface<Hang
 // awake, and it tips off as soon as what held it lets go.
 TEST_P(BulletHang, CoinOverAnEdgeTipsOffOnceLetGo) {
   Add("ledge", Box(BodyType::Static, {2.0f, 0.5f, 2.0f}), {-2.0f, 0.5f, 0.0f});
-  Object& holder = GetParam().Hold(*this);
+  Object& holder = GetParam().hold(*this);
   Object& coin = Add("coin", Coin(), {0.2f, 1.05f, 0.0f});
   Step(240);
   ASSERT_GT(coin.GetWorldPosition().y, 0.9f) << "held over the edge";
   scene->Destroy(holder);
   Step(120);
-  EXPECT_LT(coin.GetWorldPosition().y, 0.5f) << GetParam().hold;
+  EXPECT_LT(coin.GetWorldPosition().y, 0.5f) << GetParam().how;
 }
 
 // A prop under the coin's outer half while a second coin settles on the ledge and the coin's inner rim and
